@@ -1,0 +1,231 @@
+#include "TemplateReader.h"
+
+#include "TemplateTokenizer.h"
+#include "Text.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+enum class Tag {
+    Header,
+    HeaderEnd,
+    Var,
+    Container,    // layer, element_template, observer, state
+    ContainerEnd, // their closing words and /var, which the writer emits for a var with children
+    Script,
+    ScriptEnd,
+    Template,
+    FontType,
+    Other,
+};
+
+Tag Classify(std::string_view lower)
+{
+    switch (lower.size()) {
+    case 3:
+        if (lower == "var")
+            return Tag::Var;
+        break;
+    case 4:
+        if (lower == "/var")
+            return Tag::ContainerEnd;
+        break;
+    case 5:
+        if (lower == "layer" || lower == "state")
+            return Tag::Container;
+        break;
+    case 6:
+        if (lower == "header")
+            return Tag::Header;
+        if (lower == "/layer" || lower == "/state")
+            return Tag::ContainerEnd;
+        if (lower == "script")
+            return Tag::Script;
+        break;
+    case 7:
+        if (lower == "/header")
+            return Tag::HeaderEnd;
+        if (lower == "/script")
+            return Tag::ScriptEnd;
+        break;
+    case 8:
+        if (lower == "observer")
+            return Tag::Container;
+        if (lower == "template")
+            return Tag::Template;
+        if (lower == "fonttype")
+            return Tag::FontType;
+        break;
+    case 9:
+        if (lower == "/observer")
+            return Tag::ContainerEnd;
+        break;
+    case 16:
+        if (lower == "element_template")
+            return Tag::Container;
+        break;
+    case 17:
+        if (lower == "/element_template")
+            return Tag::ContainerEnd;
+        break;
+    default:
+        break;
+    }
+    return Tag::Other;
+}
+
+struct ReaderState {
+    bool header = false;
+    bool script = false;
+    ElementPtr container;
+    ElementPtr current;
+};
+
+void LowerInto(std::string& out, std::string_view text)
+{
+    out.assign(text);
+    for (char& c : out)
+        c = AsciiLowerChar(c);
+}
+
+} // namespace
+
+void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool bExternal)
+{
+    TemplateTokenizer tok(text);
+    ReaderState st;
+    std::string lowerTag;
+    std::string attrName;
+    std::string value;
+    std::string scriptLine;
+
+    for (std::size_t index = 0; index < tok.LineCount(); ++index) {
+        tok.SetLine(index);
+        std::int64_t p = tok.FindSignificantChar(1);
+        if (p == 0)
+            p = 1;
+        if (tok.At(p) != '<') {
+            if (st.script && st.current) {
+                scriptLine = RemoveChars(tok.Line(), "\t\r");
+                st.current->Properties.Add("ScriptLine", TrimBlanks(scriptLine));
+            }
+            continue;
+        }
+
+        ++p;
+        const std::string_view tagWord = tok.ReadWord(p);
+        ++p; // the character right after the tag word is passed over
+        LowerInto(lowerTag, tagWord);
+        const Tag tag = Classify(lowerTag);
+        const std::string tagText(tagWord);
+
+        std::string_view name;
+        if (tag != Tag::Var) {
+            name = tok.ReadWord(p);
+            if (!name.empty() && name.back() == '/')
+                name.remove_suffix(1);
+        }
+        const std::string nameText(name);
+
+        auto topLevel = [&]() -> clsElements& {
+            return st.header ? document.Headers() : document.Layers();
+        };
+
+        switch (tag) {
+        case Tag::Header:
+            st.header = true;
+            break;
+        case Tag::HeaderEnd:
+            st.header = false;
+            break;
+        case Tag::Var:
+        case Tag::Container: {
+            ElementPtr e = topLevel().Add(tag == Tag::Var ? std::string_view() : nameText, tagText);
+            e->bExternal = bExternal;
+            st.container = st.current = e;
+            break;
+        }
+        case Tag::ContainerEnd:
+            st.container = nullptr;
+            break;
+        case Tag::Script:
+            st.script = true;
+            if (!st.container) {
+                ElementPtr e = document.Layers().Add(nameText, tagText);
+                e->bExternal = bExternal;
+                st.container = st.current = e;
+            } else {
+                st.current = st.container->SubElements().Add(nameText, tagText);
+            }
+            break;
+        case Tag::ScriptEnd:
+            st.script = false;
+            // Closes a top-level script, also when tag lines inside it made children.
+            if (st.container && (st.current == st.container || st.container->ElementType() == "SCRIPT"))
+                st.container = nullptr;
+            st.current = nullptr;
+            break;
+        case Tag::Template:
+        case Tag::FontType: {
+            clsElements& definitions = tag == Tag::Template ? document.Templates() : document.Fonts();
+            ElementPtr e = definitions.Add(nameText, tagText);
+            e->bExternal = bExternal;
+            st.current = e;
+            break;
+        }
+        case Tag::Other:
+            // An element outside every container has no place to go: it is dropped with its
+            // attributes and script lines.
+            st.current = st.container ? st.container->SubElements().Add(nameText, tagText) : nullptr;
+            break;
+        }
+
+        if (tag == Tag::Var)
+            --p;
+        if (p <= 0)
+            continue;
+        ++p; // the character right after the name is passed over
+        for (;;) {
+            const std::int64_t before = p;
+            const std::size_t lineBefore = tok.LineIndex();
+            const std::string_view read = tok.ReadAttribute(p, value);
+            LowerInto(attrName, read);
+            if (!attrName.empty() && attrName != "/" && st.current)
+                st.current->Properties.Add(attrName, value);
+            if (p <= 0 || tok.At(p) == '<')
+                break;
+            // A significant character that starts nothing (a stray quote, "#", "+", "-", "\"
+            // or ";") is skipped, so that reading goes on with what follows it.
+            if (p == before && tok.LineIndex() == lineBefore && attrName.empty())
+                ++p;
+        }
+        index = tok.LineIndex();
+    }
+}
+
+bool ReadFileBytes(const std::string& fileName, std::string& bytes)
+{
+    std::ifstream in(std::filesystem::path(fileName), std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return false;
+    in.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(bytes.data(), size))
+        return false;
+    return true;
+}
+
+bool ReadTemplateFile(clsOvrinInterface& document, const std::string& fileName, bool bExternal)
+{
+    std::string bytes;
+    if (!ReadFileBytes(fileName, bytes))
+        return false;
+    ReadTemplateText(document, bytes, bExternal);
+    return true;
+}

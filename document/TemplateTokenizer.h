@@ -1,0 +1,73 @@
+#pragma once
+// The character classes and token readers of template file lines. Positions are 1-based
+// character positions in the current line; 0 means nothing more on this line.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tokens {
+
+enum : std::uint8_t {
+    kSignificant = 1, // letters, digits and _ \ + - " # ' / = > < ;
+    kWord = 2,        // letters, digits, _ and /
+    kValue = 4,       // letters, digits and _ \ + - / # .
+};
+
+struct CharTable {
+    std::uint8_t flags[256] = {};
+    constexpr CharTable()
+    {
+        for (int c = 'a'; c <= 'z'; ++c)
+            flags[c] = kSignificant | kWord | kValue;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            flags[c] = kSignificant | kWord | kValue;
+        for (int c = '0'; c <= '9'; ++c)
+            flags[c] = kSignificant | kWord | kValue;
+        for (unsigned char c : std::string_view("_\\+-\"#'/=><;"))
+            flags[c] |= kSignificant;
+        flags[static_cast<unsigned char>('_')] |= kWord;
+        flags[static_cast<unsigned char>('/')] |= kWord;
+        for (unsigned char c : std::string_view("_\\+-/#."))
+            flags[c] |= kValue;
+    }
+};
+
+inline constexpr CharTable kChars {};
+
+inline bool IsSignificant(char c) { return kChars.flags[static_cast<unsigned char>(c)] & kSignificant; }
+inline bool IsWordChar(char c) { return kChars.flags[static_cast<unsigned char>(c)] & kWord; }
+inline bool IsValueChar(char c) { return kChars.flags[static_cast<unsigned char>(c)] & kValue; }
+
+} // namespace tokens
+
+// Reads tag lines of one file; holds the file's lines so that a quoted value left open at the
+// end of a line can take in the lines that follow.
+class TemplateTokenizer {
+public:
+    explicit TemplateTokenizer(std::string_view text);
+
+    std::size_t LineCount() const { return mLines.size(); }
+    // Makes line `index` (0-based) the current line.
+    void SetLine(std::size_t index);
+    std::size_t LineIndex() const { return mIndex; }
+    std::string_view Line() const { return mLine; }
+
+    // Character at a 1-based position; '\0' beyond the line.
+    char At(std::int64_t p) const
+    {
+        return (p >= 1 && p <= static_cast<std::int64_t>(mLine.size())) ? mLine[p - 1] : '\0';
+    }
+
+    std::int64_t FindSignificantChar(std::int64_t p) const;
+    std::string_view ReadWord(std::int64_t& p) const;
+    // Reads one attribute: returns its name as written and sets `value` to its raw value.
+    std::string_view ReadAttribute(std::int64_t& p, std::string& value);
+
+private:
+    std::vector<std::string_view> mLines;
+    std::size_t mIndex = 0;
+    std::string_view mLine;
+    std::string mJoined; // the current line with continuation lines appended
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Byte-text helpers of the document: ASCII letter case only, since names in template files are
+// runs of ASCII letters, digits, "_" and "/".
+
+#include <string>
+#include <string_view>
+
+inline char AsciiLowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline char AsciiUpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+std::string AsciiLower(std::string_view text);
+std::string AsciiUpper(std::string_view text);
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
+
+// The text with every occurrence of every character of the set removed.
+std::string RemoveChars(std::string_view text, std::string_view set);
+
+// Leading and trailing blanks (spaces only) removed.
+std::string_view TrimBlanks(std::string_view text);

@@ -1,0 +1,45 @@
+#pragma once
+// One attribute of an element: its unique stored key and its raw value text as read.
+
+#include "KeyedCollection.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The raw value of an attribute written without "=".
+inline constexpr std::string_view kNoValue = "<NOV>";
+
+class clsProperty {
+public:
+    std::string NodeKey;
+    // The raw value: quotes kept when it was written quoted, or kNoValue.
+    std::string value;
+
+    // The value without its surrounding quotes.
+    std::string StringValue() const;
+    // Stores a text, keeping the quotes of the current raw value when it has them.
+    void SetStringValue(std::string_view text);
+
+    // The stored key as a whole (x, ScriptLine[3]).
+    const std::string& IDKey() const { return mKey; }
+    // The stored key up to its first "[" (ScriptLine for ScriptLine[3]).
+    std::string_view Key() const;
+    // Stores the whole text as the key; the owning collection sets it when the property is added.
+    void SetKey(std::string key) { mKey = std::move(key); }
+
+    bool IsNoValue() const { return value == kNoValue; }
+
+private:
+    std::string mKey;
+};
+
+using PropertyPtr = std::shared_ptr<clsProperty>;
+
+// True when the first and last characters are both "'" or both the double quote.
+bool IsQuotedValue(std::string_view raw);
+
+template <> struct CollectionKeyTraits<clsProperty> {
+    static const std::string& Key(const clsProperty& p) { return p.IDKey(); }
+    static void SetKey(clsProperty& p, std::string key) { p.SetKey(std::move(key)); }
+};
