@@ -1,0 +1,28 @@
+#pragma once
+// Fills the document the way the commands say: reference files, then the files themselves, or
+// what the editor's "Open" command reads.
+
+#include "document/clsOvrinInterface.h"
+#include "paths/ApplicationValues.h"
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct LoadRequest {
+    std::vector<std::string> refs;  // read with bExternal true, in order
+    std::vector<std::string> files; // read with bExternal false, in order
+    bool open = false;              // exactly one file, read as the "Open" command does
+};
+
+// Reads the options --ref FILE (repeatable) and --open at args[i]; true when it was one of them.
+bool TakeLoadOption(const std::vector<std::string>& args, std::size_t& i, LoadRequest& request);
+
+// Empties the document and reads what the request names. Sets CurrentTemplateFile and, from the
+// file name, CurrentSkinFormat for --open. On a file that cannot be read returns false with the
+// reason.
+bool LoadDocument(clsOvrinInterface& document, ApplicationValues& values,
+                  const LoadRequest& request, std::string& reason);
+
+} // namespace cli

@@ -1,0 +1,10 @@
+#pragma once
+// The few questions the path library asks the operating system directly.
+
+#include <string>
+
+// Full path of the running executable; "" when the system does not say.
+std::string ExecutablePath();
+
+// The per-user configuration folder for this program ("" when there is none).
+std::string PlatformUserConfigFolder();
