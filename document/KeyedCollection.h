@@ -94,10 +94,12 @@ protected:
         std::string key(name);
         if (Find(key) != npos)
             key = SmallestFreeSuffix(name);
-        CollectionKeyTraits<T>::SetKey(*item, key);
+        CollectionKeyTraits<T>::SetKey(*item, std::move(key));
+        if (mItems.empty())
+            mItems.reserve(4);
         mItems.push_back(std::move(item));
         if (mIndex)
-            mIndex->positions.emplace(AsciiLower(key), mItems.size() - 1);
+            mIndex->positions.emplace(KeyOf(mItems.back()), mItems.size() - 1);
         else if (mItems.size() > kIndexThreshold)
             BuildIndex();
     }
@@ -107,11 +109,30 @@ private:
     // Element property lists are short; a hash index only pays for long ones (script blocks).
     static constexpr std::size_t kIndexThreshold = 16;
 
+    // Hashing and comparing keys without regard to letter case, also for string_view lookups.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept
+        {
+            std::size_t h = 1469598103934665603ull;
+            for (char c : key)
+                h = (h ^ static_cast<unsigned char>(AsciiLowerChar(c))) * 1099511628211ull;
+            return h;
+        }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const noexcept
+        {
+            return EqualsIgnoreCase(a, b);
+        }
+    };
+
     struct Index {
-        std::unordered_map<std::string, std::size_t> positions; // lower-case key -> 0-based
-        // Per lower-case name, a number below which every suffix [n] is taken, so that a block
-        // of many equal names is keyed in linear time.
-        std::unordered_map<std::string, std::int64_t> freeFrom;
+        std::unordered_map<std::string, std::size_t, KeyHash, KeyEqual> positions; // -> 0-based
+        // Per name, a number below which every suffix [n] is taken, so that a block of many
+        // equal names is keyed in linear time.
+        std::unordered_map<std::string, std::int64_t, KeyHash, KeyEqual> freeFrom;
     };
 
     static const std::string& KeyOf(const Ptr& p) { return CollectionKeyTraits<T>::Key(*p); }
@@ -119,7 +140,7 @@ private:
     std::size_t Find(std::string_view key) const
     {
         if (mIndex) {
-            auto it = mIndex->positions.find(AsciiLower(key));
+            auto it = mIndex->positions.find(key);
             return it == mIndex->positions.end() ? npos : it->second;
         }
         for (std::size_t i = 0; i < mItems.size(); ++i)
@@ -142,7 +163,10 @@ private:
         std::int64_t n = 0;
         std::int64_t* hint = nullptr;
         if (mIndex) {
-            hint = &mIndex->freeFrom[AsciiLower(name)];
+            auto it = mIndex->freeFrom.find(name);
+            if (it == mIndex->freeFrom.end())
+                it = mIndex->freeFrom.emplace(std::string(name), 0).first;
+            hint = &it->second;
             n = *hint;
         }
         std::string key = Suffixed(name, n);
@@ -158,14 +182,14 @@ private:
         mIndex = std::make_unique<Index>();
         mIndex->positions.reserve(mItems.size() * 2);
         for (std::size_t i = 0; i < mItems.size(); ++i)
-            mIndex->positions.emplace(AsciiLower(KeyOf(mItems[i])), i);
+            mIndex->positions.emplace(KeyOf(mItems[i]), i);
     }
 
     void RemoveAt(std::size_t i)
     {
         if (mIndex) {
             const std::string lower = AsciiLower(KeyOf(mItems[i]));
-            mIndex->positions.erase(lower);
+            mIndex->positions.erase(mIndex->positions.find(lower));
             for (auto& entry : mIndex->positions)
                 if (entry.second > i)
                     --entry.second;
@@ -177,7 +201,7 @@ private:
                 const char* last = lower.data() + lower.size() - 1;
                 if (open != std::string::npos && first != last) {
                     auto [ptr, ec] = std::from_chars(first, last, n);
-                    auto it = mIndex->freeFrom.find(lower.substr(0, open));
+                    auto it = mIndex->freeFrom.find(std::string_view(lower).substr(0, open));
                     if (ec == std::errc() && ptr == last && n >= 0 && it != mIndex->freeFrom.end()
                         && n < it->second)
                         it->second = n;

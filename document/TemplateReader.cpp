@@ -101,8 +101,7 @@ void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool b
     std::string value;
     std::string scriptLine;
 
-    for (std::size_t index = 0; index < tok.LineCount(); ++index) {
-        tok.SetLine(index);
+    while (tok.NextLine()) {
         std::int64_t p = tok.FindSignificantChar(1);
         if (p == 0)
             p = 1;
@@ -119,7 +118,6 @@ void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool b
         ++p; // the character right after the tag word is passed over
         LowerInto(lowerTag, tagWord);
         const Tag tag = Classify(lowerTag);
-        const std::string tagText(tagWord);
 
         std::string_view name;
         if (tag != Tag::Var) {
@@ -127,7 +125,9 @@ void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool b
             if (!name.empty() && name.back() == '/')
                 name.remove_suffix(1);
         }
-        const std::string nameText(name);
+        // Both views stay valid until the attributes below take in a continuation line.
+        const std::string_view tagText = tagWord;
+        const std::string_view nameText = name;
 
         auto topLevel = [&]() -> clsElements& {
             return st.header ? document.Headers() : document.Layers();
@@ -189,7 +189,7 @@ void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool b
         ++p; // the character right after the name is passed over
         for (;;) {
             const std::int64_t before = p;
-            const std::size_t lineBefore = tok.LineIndex();
+            const char* lineBefore = tok.Line().data();
             const std::string_view read = tok.ReadAttribute(p, value);
             LowerInto(attrName, read);
             if (!attrName.empty() && attrName != "/" && st.current)
@@ -198,10 +198,9 @@ void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool b
                 break;
             // A significant character that starts nothing (a stray quote, "#", "+", "-", "\"
             // or ";") is skipped, so that reading goes on with what follows it.
-            if (p == before && tok.LineIndex() == lineBefore && attrName.empty())
+            if (p == before && tok.Line().data() == lineBefore && attrName.empty())
                 ++p;
         }
-        index = tok.LineIndex();
     }
 }
 

@@ -2,30 +2,33 @@
 
 #include "clsProperty.h"
 
+#include <cstring>
+
 using namespace tokens;
 
-TemplateTokenizer::TemplateTokenizer(std::string_view text)
+std::string_view TemplateTokenizer::TakeLine()
 {
-    // Lines end at CR LF, a lone CR or a lone LF; a break at the very end starts no more line.
-    mLines.reserve(text.size() / 32 + 1);
-    const char* data = text.data();
-    const std::size_t n = text.size();
-    std::size_t start = 0;
-    while (start < n) {
-        std::size_t end = start;
-        while (end < n && data[end] != '\r' && data[end] != '\n')
-            ++end;
-        mLines.emplace_back(data + start, end - start);
-        if (end >= n)
-            break;
-        start = end + ((data[end] == '\r' && end + 1 < n && data[end + 1] == '\n') ? 2 : 1);
-    }
+    const char* data = mText.data();
+    const std::size_t n = mText.size();
+    const std::size_t start = mNext;
+    const char* lf = static_cast<const char*>(std::memchr(data + start, '\n', n - start));
+    std::size_t end = lf ? static_cast<std::size_t>(lf - data) : n;
+    // A lone CR before the LF ends the line earlier.
+    if (const void* cr = std::memchr(data + start, '\r', end - start))
+        end = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+    if (end >= n)
+        mNext = n;
+    else
+        mNext = end + ((data[end] == '\r' && end + 1 < n && data[end + 1] == '\n') ? 2 : 1);
+    return mText.substr(start, end - start);
 }
 
-void TemplateTokenizer::SetLine(std::size_t index)
+bool TemplateTokenizer::NextLine()
 {
-    mIndex = index;
-    mLine = mLines[index];
+    if (mNext >= mText.size())
+        return false;
+    mLine = TakeLine();
+    return true;
 }
 
 std::int64_t TemplateTokenizer::FindSignificantChar(std::int64_t p) const
@@ -79,7 +82,13 @@ std::string_view TemplateTokenizer::ReadAttribute(std::int64_t& p, std::string& 
 
     bool inDouble = false;
     bool inSingle = false;
+    const std::int64_t lineEnd = static_cast<std::int64_t>(mLine.size());
     for (;;) {
+        // Runs of plain value characters outside quotes are the common case.
+        if (!inDouble && !inSingle) {
+            while (j <= lineEnd && IsValueChar(mLine[j - 1]))
+                ++j;
+        }
         const char c = At(j);
         bool ended = false;
         if (j <= static_cast<std::int64_t>(mLine.size()) && IsValueChar(c)) {
@@ -107,13 +116,13 @@ std::string_view TemplateTokenizer::ReadAttribute(std::int64_t& p, std::string& 
             break;
         ++j;
         if (j > static_cast<std::int64_t>(mLine.size()) && (inDouble || inSingle)) {
-            if (mIndex + 1 >= mLines.size())
+            if (mNext >= mText.size())
                 break; // a quote left open at the end of the file ends at the end of the text
             // The open value goes on in the next line, with one CR between the two parts.
             if (mLine.data() != mJoined.data())
                 mJoined.assign(mLine);
             mJoined += '\r';
-            mJoined += mLines[++mIndex];
+            mJoined += TakeLine();
             mLine = mJoined;
         }
     }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tokens {
 
@@ -46,12 +45,10 @@ inline bool IsValueChar(char c) { return kChars.flags[static_cast<unsigned char>
 // end of a line can take in the lines that follow.
 class TemplateTokenizer {
 public:
-    explicit TemplateTokenizer(std::string_view text);
+    explicit TemplateTokenizer(std::string_view text) : mText(text) { }
 
-    std::size_t LineCount() const { return mLines.size(); }
-    // Makes line `index` (0-based) the current line.
-    void SetLine(std::size_t index);
-    std::size_t LineIndex() const { return mIndex; }
+    // Makes the next line of the file the current line; false after the last one.
+    bool NextLine();
     std::string_view Line() const { return mLine; }
 
     // Character at a 1-based position; '\0' beyond the line.
@@ -66,8 +63,12 @@ public:
     std::string_view ReadAttribute(std::int64_t& p, std::string& value);
 
 private:
-    std::vector<std::string_view> mLines;
-    std::size_t mIndex = 0;
+    // Cuts the line that starts at mNext: lines end at CR LF, a lone CR or a lone LF, and a break
+    // at the very end of the text starts no further line.
+    std::string_view TakeLine();
+
+    std::string_view mText;
+    std::size_t mNext = 0;
     std::string_view mLine;
     std::string mJoined; // the current line with continuation lines appended
 };

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-constexpr std::string_view kScriptLineKey = "ScriptLine";
 
 enum class ListKind {
     Headers,        // containers of the header block
@@ -23,6 +22,15 @@ enum class ListKind {
     ScriptChildren, // elements written inside a top-level script's block
 };
 
+inline void Prefetch(const void* p)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 bool IsScript(const clsElement& e) { return e.ElementType() == "SCRIPT"; }
 
 bool IsScriptLine(const clsProperty& p) { return p.Key() == kScriptLineKey; }
@@ -31,12 +39,7 @@ bool IsScriptLine(const clsProperty& p) { return p.Key() == kScriptLineKey; }
 // block (it was written inside one in the file it came from).
 bool NeedsScriptBlock(const clsElement& e)
 {
-    if (IsScript(e) || e.IsUseLayer())
-        return false;
-    for (const PropertyPtr& p : e.Properties)
-        if (IsScriptLine(*p))
-            return true;
-    return false;
+    return e.Properties.ScriptLineCount() > 0 && !IsScript(e) && !e.IsUseLayer();
 }
 
 bool HasWritten(const clsElements& list)
@@ -68,6 +71,7 @@ public:
         for (const ElementPtr& e : list) {
             if (e->bExternal)
                 continue;
+            mSizeGuess += 24 + e->strName.size() + 20 * static_cast<std::size_t>(e->Properties.Count());
             mKinds.push_back(IsScript(*e) ? kScript : NeedsScriptBlock(*e) ? kNeedsBlock : kPlain);
             if (!e->IsUseLayer() && e->HasSubElements())
                 Plan(e->SubElements());
@@ -78,6 +82,7 @@ public:
     // block follows it before the next script does.
     void FinishPlan()
     {
+        mOut.reserve(mOut.size() + mSizeGuess);
         mKeepOpenAfter.assign(mKinds.size(), false);
         bool needed = false;
         for (std::size_t i = mKinds.size(); i-- > 0;) {
@@ -236,17 +241,26 @@ private:
     void Attributes(const clsElement& e)
     {
         const clsProperties& props = e.Properties;
-        std::int32_t lastIndex = -1;
-        std::int32_t i = 0;
-        for (const PropertyPtr& p : props) {
-            if (!IsScriptLine(*p))
-                lastIndex = i;
-            ++i;
+        // The last attribute written on the line; script lines are not written there.
+        std::int32_t lastIndex = props.Count() - 1;
+        if (props.ScriptLineCount() > 0) {
+            lastIndex = -1;
+            std::int32_t i = 0;
+            for (const PropertyPtr& p : props) {
+                if (!IsScriptLine(*p))
+                    lastIndex = i;
+                ++i;
+            }
         }
-        i = 0;
-        for (const PropertyPtr& p : props) {
-            const std::int32_t index = i++;
-            if (IsScriptLine(*p))
+        std::int32_t index = -1;
+        const auto end = props.end();
+        for (auto it = props.begin(); it != end; ++it) {
+            const PropertyPtr& p = *it;
+            ++index;
+            // Properties are separate objects: ask for the next ones while this one is written.
+            if (end - it > 2)
+                Prefetch(it[2].get());
+            if (props.ScriptLineCount() > 0 && IsScriptLine(*p))
                 continue;
             mOut += ' ';
             if (p->IsNoValue()) {
@@ -260,12 +274,9 @@ private:
         }
     }
 
-    bool HasAttributes(const clsElement& e) const
+    static bool HasAttributes(const clsElement& e)
     {
-        for (const PropertyPtr& p : e.Properties)
-            if (!IsScriptLine(*p))
-                return true;
-        return false;
+        return e.Properties.Count() > e.Properties.ScriptLineCount();
     }
 
     // One script line as it will read back: no tabs, no line breaks, no blanks around it, and
@@ -349,7 +360,7 @@ private:
         if (kind == ListKind::Headers || kind == ListKind::Layers)
             mContainer = &e;
 
-        if (mScript && NeedsScriptBlock(e)) {
+        if (mScript && mKinds[mOrdinal - 1] == kNeedsBlock) {
             mOut += kCrLf;
             for (const PropertyPtr& p : e.Properties)
                 if (IsScriptLine(*p))
@@ -374,6 +385,7 @@ private:
     std::vector<unsigned char> mKinds;
     std::vector<bool> mKeepOpenAfter;
     std::size_t mOrdinal = 0;
+    std::size_t mSizeGuess = 0;
     bool mScript = false;
     int mScriptLevel = 0;
     const clsElement* mContainer = nullptr;

@@ -10,7 +10,15 @@ inline char AsciiUpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast
 
 std::string AsciiLower(std::string_view text);
 std::string AsciiUpper(std::string_view text);
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+inline bool EqualsIgnoreCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLowerChar(a[i]) != AsciiLowerChar(b[i]))
+            return false;
+    return true;
+}
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 
 // The text with every occurrence of every character of the set removed.

@@ -5,6 +5,8 @@ PropertyPtr clsProperties::Add(std::string_view key, std::string_view value)
     auto p = std::make_shared<clsProperty>();
     p->value = std::string(value);
     AddUnique(p, key);
+    if (p->Key() == kScriptLineKey)
+        ++mScriptLines;
     return p;
 }
 
@@ -14,4 +16,28 @@ PropertyPtr clsProperties::PropertyExist(std::string_view name) const
         if (p->Key() == name)
             return p;
     return nullptr;
+}
+
+void clsProperties::Forget(const PropertyPtr& p)
+{
+    if (p && p->Key() == kScriptLineKey)
+        --mScriptLines;
+}
+
+void clsProperties::Remove(std::int32_t position)
+{
+    Forget(ItemExist(position));
+    KeyedCollection::Remove(position);
+}
+
+void clsProperties::Remove(std::string_view key)
+{
+    Forget(ItemExist(key));
+    KeyedCollection::Remove(key);
+}
+
+void clsProperties::Clear()
+{
+    mScriptLines = 0;
+    KeyedCollection::Clear();
 }

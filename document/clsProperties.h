@@ -10,4 +10,18 @@ public:
 
     // The first property whose key without suffix equals the name exactly (letter case counts).
     PropertyPtr PropertyExist(std::string_view name) const;
+
+    void Remove(std::int32_t position);
+    void Remove(std::string_view key);
+    void Clear();
+
+    // How many properties are script lines (key ScriptLine), without looking at each.
+    std::int32_t ScriptLineCount() const { return mScriptLines; }
+
+private:
+    void Forget(const PropertyPtr& p);
+    std::int32_t mScriptLines = 0;
 };
+
+// The key of the properties that hold the lines of a script block.
+inline constexpr std::string_view kScriptLineKey = "ScriptLine";

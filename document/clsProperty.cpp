@@ -32,9 +32,9 @@ void clsProperty::SetStringValue(std::string_view text)
     }
 }
 
-std::string_view clsProperty::Key() const
+void clsProperty::SetKey(std::string key)
 {
-    std::string_view key = mKey;
-    const std::size_t bracket = key.find('[');
-    return bracket == std::string_view::npos ? key : key.substr(0, bracket);
+    mKey = std::move(key);
+    const std::size_t bracket = mKey.find('[');
+    mKeyLength = static_cast<std::uint32_t>(bracket == std::string::npos ? mKey.size() : bracket);
 }

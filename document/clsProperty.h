@@ -3,6 +3,7 @@
 
 #include "KeyedCollection.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,14 +25,15 @@ public:
     // The stored key as a whole (x, ScriptLine[3]).
     const std::string& IDKey() const { return mKey; }
     // The stored key up to its first "[" (ScriptLine for ScriptLine[3]).
-    std::string_view Key() const;
+    std::string_view Key() const { return std::string_view(mKey).substr(0, mKeyLength); }
     // Stores the whole text as the key; the owning collection sets it when the property is added.
-    void SetKey(std::string key) { mKey = std::move(key); }
+    void SetKey(std::string key);
 
     bool IsNoValue() const { return value == kNoValue; }
 
 private:
     std::string mKey;
+    std::uint32_t mKeyLength = 0; // length of Key(), the stored key without its suffix
 };
 
 using PropertyPtr = std::shared_ptr<clsProperty>;

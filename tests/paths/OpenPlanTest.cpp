@@ -1,0 +1,64 @@
+// Which files the open commands read, and in which order.
+#include "TempFolder.h"
+#include "paths/OpenPlan.h"
+#include "paths/PathFunctions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<PlannedFile>& plan)
+{
+    std::vector<std::string> out;
+    for (const PlannedFile& f : plan)
+        out.push_back(GetFileBaseName(f.path, true) + (f.bExternal ? " ext" : "")
+                      + (f.bListed ? " listed" : ""));
+    return out;
+}
+
+class Plans : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t.Write("skin/800_480/ui/main_800_480.ui", "");
+        t.Write("skin/800_480/ui/templates_b.ui", "");
+        t.Write("skin/800_480/ui/Templates_a.ui", "");
+        t.Write("skin/800_480/ui/other.ui", "");
+        t.Write("skin/800_480/main_scheme.ui", "");
+        t.Write("skin/common/ui/shared.ui", "");
+    }
+    TempFolder t;
+};
+
+TEST_F(Plans, OpenReadsReferenceFilesFirst)
+{
+    EXPECT_EQ(Names(PlanOpenFile(t / "skin/800_480/ui/main_800_480.ui")),
+              (std::vector<std::string> { "Templates_a.ui ext", "templates_b.ui ext",
+                                          "main_scheme.ui ext", "main_800_480.ui listed" }));
+}
+
+TEST_F(Plans, OpeningAReferenceFileReadsItOnce)
+{
+    EXPECT_EQ(Names(PlanOpenFile(t / "skin/800_480/ui/templates_b.ui")),
+              (std::vector<std::string> { "Templates_a.ui ext", "main_scheme.ui ext",
+                                          "templates_b.ui listed" }));
+    // Another spelling of the same file is the same file.
+    EXPECT_EQ(Names(PlanOpenFile(t / "skin/800_480/ui/../ui/templates_b.ui")).size(), 3u);
+}
+
+TEST_F(Plans, FolderReadsItsFilesThenTheSchemeAndTheCommonFiles)
+{
+    EXPECT_EQ(Names(PlanOpenFolder(t / "skin/800_480/ui")),
+              (std::vector<std::string> { "main_800_480.ui listed", "other.ui listed",
+                                          "Templates_a.ui listed", "templates_b.ui listed",
+                                          "main_scheme.ui", "shared.ui" }));
+}
+
+TEST_F(Plans, TheCommonFolderItselfIsReadOnce)
+{
+    // Its ..\..\common\ui is the folder itself.
+    EXPECT_EQ(Names(PlanOpenFolder(t / "skin/common/ui")),
+              (std::vector<std::string> { "shared.ui listed" }));
+}
+
+} // namespace
