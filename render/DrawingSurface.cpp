@@ -1,0 +1,340 @@
+#include "DrawingSurface.h"
+
+#include "Cp1252.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kDotsPerMeter96Dpi = 3780;
+constexpr QRgb kMagentaPixel = 0xFFFF00FFu;
+
+int ClampSide(int side) { return std::clamp(side, 0, kMaxSurfaceSide); }
+
+// Splits at CR LF.
+template <typename F> void ForEachLine(std::string_view text, F f)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string_view::npos) {
+            f(text.substr(start));
+            return;
+        }
+        f(text.substr(start, end - start));
+        start = end + 2;
+    }
+}
+
+} // namespace
+
+void SetSurfaceResolution(QImage& image)
+{
+    if (image.isNull())
+        return;
+    if (image.dotsPerMeterX() != kDotsPerMeter96Dpi)
+        image.setDotsPerMeterX(kDotsPerMeter96Dpi);
+    if (image.dotsPerMeterY() != kDotsPerMeter96Dpi)
+        image.setDotsPerMeterY(kDotsPerMeter96Dpi);
+}
+
+QImage KeyedFromPicture(const QImage& picture)
+{
+    if (picture.isNull())
+        return picture;
+    const int w = picture.width();
+    const int h = picture.height();
+    bool anyMagenta = false;
+    for (int y = 0; y < h && !anyMagenta; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            if ((line[x] | 0xFF000000u) == kMagentaPixel) {
+                anyMagenta = true;
+                break;
+            }
+    }
+    if (!anyMagenta)
+        return picture;
+    QImage keyed(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (keyed.isNull())
+        return QImage();
+    for (int y = 0; y < h; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = in[x] | 0xFF000000u;
+            out[x] = p == kMagentaPixel ? 0u : p;
+        }
+    }
+    SetSurfaceResolution(keyed);
+    return keyed;
+}
+
+DrawingSurface::DrawingSurface(int width, int height, bool autoSize)
+    : mAutoSize(autoSize)
+{
+    NewImage(ClampSide(width), ClampSide(height));
+}
+
+DrawingSurface::~DrawingSurface() { EndPainting(); }
+
+void DrawingSurface::EndPainting() const
+{
+    if (mPainter) {
+        mPainter->end();
+        mPainter.reset();
+    }
+}
+
+void DrawingSurface::NewImage(int width, int height)
+{
+    EndPainting();
+    mWidth = width;
+    mHeight = height;
+    mImage = QImage(width, height, QImage::Format_RGB32);
+    if (mImage.isNull() && width > 0 && height > 0) {
+        mWidth = mHeight = 0; // the system refused the memory: an empty surface draws nothing
+        mImage = QImage();
+    }
+    SetSurfaceResolution(mImage);
+    mImage.fill(ToQRgb(mBackColor));
+    Touch();
+}
+
+void DrawingSurface::SetSize(int width, int height)
+{
+    width = ClampSide(width);
+    height = ClampSide(height);
+    if (width == mWidth && height == mHeight)
+        return;
+    EndPainting();
+    const QImage old = mImage;
+    NewImage(width, height);
+    if (!old.isNull() && !mImage.isNull()) {
+        const int w = std::min(old.width(), mWidth);
+        const int h = std::min(old.height(), mHeight);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(mImage.scanLine(y), old.constScanLine(y), static_cast<std::size_t>(w) * 4);
+    }
+}
+
+void DrawingSurface::SetPicture(const QImage& picture, const QImage& keyed)
+{
+    EndPainting();
+    mPicture = picture.format() == QImage::Format_RGB32 ? picture
+                                                         : picture.convertToFormat(QImage::Format_RGB32);
+    SetSurfaceResolution(mPicture);
+    mPictureKeyed = keyed;
+    if (mAutoSize && (mWidth != ClampSide(mPicture.width()) || mHeight != ClampSide(mPicture.height()))) {
+        // Clear() shares the picture's pixels when it covers the surface; no buffer of our own.
+        mWidth = ClampSide(mPicture.width());
+        mHeight = ClampSide(mPicture.height());
+        mImage = QImage();
+    }
+    Clear();
+}
+
+void DrawingSurface::RemovePicture()
+{
+    EndPainting();
+    mPicture = QImage();
+    mPictureKeyed = QImage();
+    Clear();
+}
+
+void DrawingSurface::Clear()
+{
+    EndPainting();
+    CurrentX = 0;
+    CurrentY = 0;
+    if (!mPicture.isNull() && mPicture.width() == mWidth && mPicture.height() == mHeight) {
+        // The picture covers everything: share its pixels until something is drawn.
+        mImage = mPicture;
+        mKeyed = mPictureKeyed;
+        mKeyedValid = !mPictureKeyed.isNull();
+        return;
+    }
+    if (mImage.isNull() || !mImage.isDetached() || mImage.width() != mWidth
+        || mImage.height() != mHeight)
+        NewImage(mWidth, mHeight);
+    else
+        mImage.fill(ToQRgb(mBackColor));
+    Touch();
+    if (!mPicture.isNull()) {
+        const int w = std::min(mPicture.width(), mWidth);
+        const int h = std::min(mPicture.height(), mHeight);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(mImage.scanLine(y), mPicture.constScanLine(y), static_cast<std::size_t>(w) * 4);
+    }
+}
+
+QImage& DrawingSurface::PixelsForWriting()
+{
+    EndPainting();
+    Touch();
+    mImage.detach();
+    return mImage;
+}
+
+void DrawingSurface::FillRect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                              ColorValue color, bool exclusiveOr)
+{
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
+    x1 = std::max<std::int64_t>(x1, 0);
+    y1 = std::max<std::int64_t>(y1, 0);
+    x2 = std::min<std::int64_t>(x2, mWidth - 1);
+    y2 = std::min<std::int64_t>(y2, mHeight - 1);
+    if (x1 > x2 || y1 > y2)
+        return;
+    QImage& image = PixelsForWriting();
+    const QRgb value = ToQRgb(color);
+    for (std::int64_t y = y1; y <= y2; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+        if (exclusiveOr)
+            for (std::int64_t x = x1; x <= x2; ++x)
+                line[x] = (line[x] ^ value) | 0xFF000000u;
+        else
+            std::fill(line + x1, line + x2 + 1, value);
+    }
+}
+
+void DrawingSurface::SetPixel(std::int64_t x, std::int64_t y, ColorValue color)
+{
+    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+        return;
+    QImage& image = PixelsForWriting();
+    reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)))[x] = ToQRgb(color);
+}
+
+ColorValue DrawingSurface::Pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+        return kBlackColor;
+    return FromQRgb(reinterpret_cast<const QRgb*>(mImage.constScanLine(y))[x]);
+}
+
+void DrawingSurface::SetFontName(std::string_view name)
+{
+    if (name == mFontName)
+        return;
+    mFontName.assign(name);
+    FontChanged();
+}
+
+void DrawingSurface::SetFontBold(bool bold)
+{
+    if (bold == mFontBold)
+        return;
+    mFontBold = bold;
+    FontChanged();
+}
+
+void DrawingSurface::SetFontSize(std::int64_t points)
+{
+    const int size = static_cast<int>(std::clamp<std::int64_t>(points, 1, kMaxFontPoints));
+    if (size == mFontSize)
+        return;
+    mFontSize = size;
+    FontChanged();
+}
+
+void DrawingSurface::FontChanged()
+{
+    mFont.reset();
+    mMetrics.reset();
+    mWidths.clear();
+}
+
+double DrawingSurface::LineWidth(std::string_view line)
+{
+    for (const auto& [text, width] : mWidths)
+        if (text == line)
+            return width;
+    const double width = Metrics().horizontalAdvance(TextFromBytes(line));
+    if (mWidths.size() >= 8)
+        mWidths.erase(mWidths.begin());
+    mWidths.emplace_back(std::string(line), width);
+    return width;
+}
+
+const QFont& DrawingSurface::Font()
+{
+    if (!mFont) {
+        QFont font(TextFromBytes(mFontName));
+        font.setBold(mFontBold);
+        font.setPointSize(mFontSize);
+        mFont = font;
+    }
+    return *mFont;
+}
+
+const QFontMetricsF& DrawingSurface::Metrics()
+{
+    if (!mMetrics)
+        mMetrics.emplace(Font(), &mImage);
+    return *mMetrics;
+}
+
+double DrawingSurface::TextWidth(std::string_view text)
+{
+    double widest = 0;
+    ForEachLine(text, [&](std::string_view line) { widest = std::max(widest, LineWidth(line)); });
+    return widest;
+}
+
+double DrawingSurface::TextHeight(std::string_view text)
+{
+    double total = 0;
+    const double lineHeight = Metrics().height();
+    ForEachLine(text, [&](std::string_view) { total += lineHeight; });
+    return total;
+}
+
+QPainter& DrawingSurface::Painter()
+{
+    if (!mPainter) {
+        mImage.detach();
+        mPainter = std::make_unique<QPainter>(&mImage);
+    }
+    Touch();
+    return *mPainter;
+}
+
+void DrawingSurface::Print(std::string_view line)
+{
+    const QFontMetricsF& m = Metrics();
+    const double ascent = m.ascent();
+    const double height = m.height();
+    // Text far outside the surface is not drawn: the rasteriser's fixed-point coordinates would
+    // overflow long before such positions.
+    const bool visible = mWidth > 0 && mHeight > 0 && !line.empty() && CurrentX < mWidth
+        && CurrentY < mHeight && CurrentY + height > 0 && CurrentX > -1e7 && CurrentY > -1e7;
+    if (visible && CurrentX + LineWidth(line) > 0) {
+        QPainter& p = Painter();
+        p.setFont(Font());
+        p.setPen(QColor::fromRgb(ToQRgb(mForeColor)));
+        p.drawText(QPointF(CurrentX, CurrentY + ascent), TextFromBytes(line));
+    }
+    CurrentX = 0;
+    CurrentY += height;
+}
+
+const QImage& DrawingSurface::Image() const
+{
+    EndPainting();
+    return mImage;
+}
+
+const QImage& DrawingSurface::KeyedImage() const
+{
+    if (!mKeyedValid) {
+        EndPainting();
+        mKeyed = KeyedFromPicture(mImage);
+        mKeyedValid = true;
+    }
+    return mKeyed;
+}

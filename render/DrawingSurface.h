@@ -1,0 +1,128 @@
+#pragma once
+// A raster surface as the drawing code relies on it: a background picture, a drawing layer above
+// it that keeps what was drawn until cleared, a text position, a font, a fore colour, metrics of
+// multi-line text, single pixels and filled rectangles in copy or exclusive-or mode. It serves the
+// scratch surface pctTmp, the preview pctTemplate and the CLI's pictures. Pixels, origin top-left.
+
+#include "Colors.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Sizes asked of a surface beyond this are cut to it; surfaces are pictures of a skin's screen.
+inline constexpr int kMaxSurfaceSide = 16384;
+// The largest font size a surface draws, in points; larger sizes are read back as this one.
+inline constexpr int kMaxFontPoints = 1024;
+
+class DrawingSurface {
+public:
+    // autoSize: setting a picture also resizes the surface to it (the scratch surface does).
+    explicit DrawingSurface(int width = 0, int height = 0, bool autoSize = false);
+    ~DrawingSurface();
+    DrawingSurface(const DrawingSurface&) = delete;
+    DrawingSurface& operator=(const DrawingSurface&) = delete;
+
+    // Drawable size; the surfaces have no border, so the outer size is the same.
+    int ScaleWidth() const { return mWidth; }
+    int ScaleHeight() const { return mHeight; }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    // The drawable area becomes exactly this size; what was drawn stays where it still fits.
+    void SetSize(int width, int height);
+
+    // The background picture, shown from the top-left corner. The keyed form (magenta made
+    // transparent) may be given when it is already known. Drawings are cleared.
+    void SetPicture(const QImage& picture, const QImage& keyed = QImage());
+    void RemovePicture();
+    bool HasPicture() const { return !mPicture.isNull(); }
+    const QImage& Picture() const { return mPicture; }
+
+    // Drawings erased, background picture kept, text position back to (0, 0).
+    void Clear();
+    ColorValue BackColor() const { return mBackColor; }
+    void SetBackColor(ColorValue color) { mBackColor = color; }
+
+    // Filled rectangle from (x1, y1) to (x2, y2), both corners included; in exclusive-or mode each
+    // pixel is combined with the colour (white inverts).
+    void FillRect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, ColorValue color,
+                  bool exclusiveOr = false);
+    void SetPixel(std::int64_t x, std::int64_t y, ColorValue color);
+    ColorValue Pixel(int x, int y) const;
+
+    // The font is asked for by name; where the machine lacks it, the toolkit's substitute draws.
+    void SetFontName(std::string_view name);
+    const std::string& FontName() const { return mFontName; }
+    void SetFontBold(bool bold);
+    bool FontBold() const { return mFontBold; }
+    // Whole points, read back as the size used: at least 1, at most kMaxFontPoints.
+    void SetFontSize(std::int64_t points);
+    int FontSize() const { return mFontSize; }
+    ColorValue ForeColor() const { return mForeColor; }
+    void SetForeColor(ColorValue color) { mForeColor = color; }
+
+    double CurrentX = 0;
+    double CurrentY = 0;
+
+    // A string with line breaks (CR LF) measures as its widest line and the sum of its line heights.
+    double TextWidth(std::string_view text);
+    double TextHeight(std::string_view text);
+    // Draws one line at the text position in the fore colour, transparent background; the text
+    // position then moves to the start of the next line.
+    void Print(std::string_view line);
+
+    // The pixels (RGB32), for reading and for saving.
+    const QImage& Image() const;
+    // The pixels with magenta transparent (ARGB32 premultiplied, or the pixels themselves when they
+    // hold no magenta): the fast source of transparent copies.
+    const QImage& KeyedImage() const;
+    // A painter on the pixels, for copies onto this surface; valid until the next other call.
+    QPainter& Painter();
+    // Raw pixel access for copies; the caller writes only inside the surface.
+    QImage& PixelsForWriting();
+
+private:
+    void EndPainting() const;
+    void Touch() { mKeyedValid = false; }
+    const QFont& Font();
+    const QFontMetricsF& Metrics();
+    void NewImage(int width, int height);
+
+    int mWidth = 0;
+    int mHeight = 0;
+    bool mAutoSize = false;
+    QImage mImage;
+    QImage mPicture;
+    QImage mPictureKeyed;
+    mutable QImage mKeyed;
+    mutable bool mKeyedValid = false;
+    mutable std::unique_ptr<QPainter> mPainter;
+    ColorValue mBackColor = kBlackColor;
+    ColorValue mForeColor = kBlackColor;
+    std::string mFontName = "Verdana";
+    bool mFontBold = false;
+    int mFontSize = 8;
+    std::optional<QFont> mFont;
+    std::optional<QFontMetricsF> mMetrics;
+    // Widths of the last lines measured in the current font: drawing one line asks for its width
+    // several times, and shaping text is the dearest part of it.
+    std::vector<std::pair<std::string, double>> mWidths;
+    double LineWidth(std::string_view line);
+    void FontChanged();
+};
+
+// The keyed form of an RGB32 picture: magenta transparent, every other pixel opaque; the picture
+// itself when it holds no magenta.
+QImage KeyedFromPicture(const QImage& picture);
+
+// Pictures and surfaces carry 96 dots per inch, so that points become the same pixels everywhere.
+void SetSurfaceResolution(QImage& image);

@@ -1,0 +1,57 @@
+#pragma once
+// Whether a file can be opened for reading, and what identifies its content for the picture
+// cache, found with as few calls to the system as possible: every draw asks again.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0; // modification time in the system's finest unit
+    bool operator==(const FileStamp&) const = default;
+};
+
+// True when the path names a regular file that we may read (its permission bits say so); fills
+// the stamp. One call to the system.
+bool ProbeFile(const std::string& path, FileStamp* stamp = nullptr);
+
+// Names of folders, kept while a folder's modification time stays what it was (adding, removing
+// or renaming an entry changes it): the letter-case fallback of every missing picture lists
+// folders, and every draw of a missing picture would list them again.
+class FolderListings {
+public:
+    // The same answer as ResolveFileIgnoringCase: the spelling on disk of a file whose path
+    // components match without regard to case; "" when there is none.
+    std::string ResolveIgnoringCase(const std::string& path);
+
+private:
+    struct Listing {
+        std::int64_t modified = 0;
+        std::vector<std::string> names;
+    };
+    const std::vector<std::string>* Names(const std::string& folder);
+    std::unordered_map<std::string, Listing> mFolders;
+};
+
+// The answers of the file system during one composition: a layer names the same pictures many
+// times, and every draw of them looks them up again.
+class ProbeMemo {
+public:
+    // ProbeFile, asked once per path while the memo lives.
+    bool Probe(const std::string& path, FileStamp* stamp);
+    // The case-insensitive spelling on disk ("" when none), asked once per path; folder listings
+    // come from the given store when there is one.
+    const std::string& ResolveIgnoringCase(const std::string& path);
+    FolderListings* listings = nullptr;
+    void Clear();
+
+private:
+    struct Answer {
+        bool exists = false;
+        FileStamp stamp;
+    };
+    std::unordered_map<std::string, Answer> mProbes;
+    std::unordered_map<std::string, std::string> mSpellings;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The skin's own run-length bitmap ("RL"): a 5-6-5 palette, a row table and run codes, decoded
+// straight into a pixel buffer with magenta where there is no pixel.
+
+#include <QImage>
+
+#include <cstdint>
+#include <string_view>
+
+// Pictures above this many pixels are not decoded: they would not fit the preview anyway, and a
+// header of a few bytes must not be able to ask for gigabytes.
+inline constexpr std::int64_t kMaxPicturePixels = 64'000'000;
+
+enum class RLResult {
+    Decoded,
+    NotRL,    // the bytes do not start with "RL"
+    TooLarge, // width x height above kMaxPicturePixels
+};
+
+struct RLHeader {
+    std::int16_t flags = 0;
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    std::int16_t paletteCount = 0;
+    std::int16_t rowCount = 0;
+};
+
+// Reads the header (missing bytes read as 0); false when the bytes do not start with "RL".
+bool ReadRLHeader(std::string_view bytes, RLHeader& header);
+
+// Decodes an RL file into an RGB32 image of its width and height (negative sizes give an empty
+// image). Never reads outside the bytes or the colour table: a short row table leaves the rows
+// without an entry empty, codes cut off by the end of the file end their row, runs past the
+// width are cut, and a palette index (plus bank) outside the table paints nothing.
+RLResult DecodeRLBitmap(std::string_view bytes, QImage& image);
+
+// The colour of a 5-6-5 palette entry, low bits zero: 0xFFFF gives 248, 252, 248.
+QRgb ColorFrom565(std::uint16_t value);

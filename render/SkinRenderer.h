@@ -1,0 +1,128 @@
+#pragma once
+// Draws the document's elements, layers and states onto surfaces the way the preview shows them:
+// pictures through the scratch surface pctTmp, texts fitted to their boxes, layers in depth order
+// on the skin's background. It reads the application values and reports to a sink; it keeps no
+// state between compositions apart from the scratch surface and the picture cache.
+
+#include "DrawingSurface.h"
+#include "PictureCache.h"
+#include "RenderSink.h"
+#include "document/clsOvrinInterface.h"
+#include "paths/ApplicationValues.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One composition draws LIST cells at most this deep and at most this many elements.
+inline constexpr int kMaxListNesting = 32;
+inline constexpr std::int64_t kMaxElementDraws = 1'000'000;
+
+// What a click on an object-tree node selected while drawing it.
+struct NodeDrawing {
+    ElementPtr layer;                // becomes CurrentLayer (a layer, state or used layer)
+    ElementPtr element;              // becomes CurrentElement (an element or template)
+    bool positionMovingTool = false; // the click ends by framing element
+    bool cleared = false;            // a keyless node: the preview was blanked
+};
+
+class SkinRenderer {
+public:
+    SkinRenderer(const clsOvrinInterface& document, const ApplicationValues& values, RenderSink& sink);
+
+    // The hidden scratch surface every picture is loaded into before it is copied.
+    DrawingSurface pctTmp;
+
+    // Keep decoded pictures between draws (on by default); what is drawn does not change.
+    void SetCacheEnabled(bool enabled);
+    PictureCache& Cache() { return mCache; }
+
+    // The picture lookup and load of this renderer's context.
+    std::string ParseImageReference(std::string_view reference, std::int16_t& phaseCount,
+                                    std::int32_t& stripeHeight, bool& grabCenter);
+    void LoadSkinImage(const std::string& path, DrawingSurface& destination);
+
+    // One element at its position plus the offsets; records where it was drawn on the element.
+    void DrawElement(clsElement& E, DrawingSurface& D, std::int32_t ox, std::int32_t oy, bool highlight);
+    // Inverts the whole scratch surface: exclusive-or with white.
+    void InvertTmpImage();
+
+    // Clears the destination and copies the skin background onto it.
+    void DrawBackground(DrawingSurface& D);
+    // The layer's elements in depth order; the destination is not cleared.
+    void DrawSingleLayer(const ElementPtr& layer, DrawingSurface& D);
+    // Background, status bar, then the layer (none: the background only).
+    void DrawLayer(const ElementPtr& layer, DrawingSurface& D);
+    // Clears the destination and draws, in depth order, every layer the state's USELAYER
+    // elements name; no background.
+    void DrawUsedLayers(const ElementPtr& state, DrawingSurface& D);
+    // The drawing half of the preview refresh: the current layer (a state with its used layers),
+    // then the current element highlighted (a template alone on the background). The caller then
+    // places the moving tool.
+    void RefreshPreview(const ElementPtr& CurrentLayer, const ElementPtr& CurrentElement,
+                        DrawingSurface& pctTemplate);
+    // What a click on the node with this key draws ("Lmain", "Smenu", "Tbtn", "Etitle|Lmain",
+    // "Px|Etitle|Lmain"), and what it selects. The caller empties its selection and the
+    // information box first (HideMovingTool), and frames the element when asked to.
+    NodeDrawing DrawNode(std::string_view nodeKey, DrawingSurface& pctTemplate);
+
+    // The layers drawn by DrawSingleLayer outside LIST cells since the last DrawNode or
+    // RefreshPreview began, in drawing order.
+    const std::vector<ElementPtr>& LayersDrawn() const { return mLayersDrawn; }
+
+    // The CLI's preview takes the size of the background it draws.
+    bool bFitToBackground = false;
+
+private:
+    class Composition;
+    friend class Composition;
+
+    void DrawListCells(clsElement& E, DrawingSurface& D, std::int64_t ax, std::int64_t ay,
+                       double cellw, double cellh, double col, double row, bool highlight);
+    void DrawNodeInto(std::string_view key, DrawingSurface& D, NodeDrawing& result);
+    // False, and the reason reported once, when the composition's element budget is spent.
+    bool TakeElementDraw();
+    std::int32_t LayerDepth(const clsElement& layer) const;
+    void LoadPicture(std::string_view reference, std::int16_t& phaseCount,
+                     std::int32_t& stripeHeight, bool& grabCenter);
+
+    const clsOvrinInterface& mDocument;
+    const ApplicationValues& mValues;
+    RenderSink& mSink;
+    PictureCache mCache;
+    ProbeMemo mProbes; // emptied when a composition starts
+    FolderListings mListings;
+    bool mCacheEnabled = true;
+
+    int mCompositionDepth = 0;
+    int mListDepth = 0;
+    std::int64_t mElementDraws = 0;
+    bool mNestingReported = false;
+    bool mBudgetReported = false;
+    std::vector<const clsElement*> mLayersBeingDrawn;
+    std::vector<ElementPtr> mLayersDrawn;
+};
+
+// Marks one composition: the outermost drawing call starts the budgets afresh.
+class SkinRenderer::Composition {
+public:
+    explicit Composition(SkinRenderer& r)
+        : mRenderer(r)
+    {
+        if (mRenderer.mCompositionDepth++ == 0) {
+            mRenderer.mElementDraws = 0;
+            mRenderer.mListDepth = 0;
+            mRenderer.mNestingReported = false;
+            mRenderer.mBudgetReported = false;
+            mRenderer.mLayersBeingDrawn.clear();
+            mRenderer.mProbes.Clear();
+        }
+    }
+    ~Composition() { --mRenderer.mCompositionDepth; }
+    Composition(const Composition&) = delete;
+    Composition& operator=(const Composition&) = delete;
+
+private:
+    SkinRenderer& mRenderer;
+};

@@ -1,0 +1,55 @@
+#include "TransparentBlit.h"
+
+#include <algorithm>
+
+void TransparentBlit(DrawingSurface& destination, std::int64_t destX, std::int64_t destY,
+                     std::int64_t width, std::int64_t height, const DrawingSurface& source,
+                     std::int64_t sourceX, std::int64_t sourceY, ColorValue transparent)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    // Clip against the source, then against the destination, moving both corners together.
+    std::int64_t sx0 = std::max<std::int64_t>(sourceX, 0);
+    std::int64_t sy0 = std::max<std::int64_t>(sourceY, 0);
+    std::int64_t sx1 = std::min<std::int64_t>(sourceX + width, source.Width());
+    std::int64_t sy1 = std::min<std::int64_t>(sourceY + height, source.Height());
+    std::int64_t dx0 = destX + (sx0 - sourceX);
+    std::int64_t dy0 = destY + (sy0 - sourceY);
+    if (dx0 < 0) {
+        sx0 -= dx0;
+        dx0 = 0;
+    }
+    if (dy0 < 0) {
+        sy0 -= dy0;
+        dy0 = 0;
+    }
+    sx1 = std::min<std::int64_t>(sx1, sx0 + (destination.Width() - dx0));
+    sy1 = std::min<std::int64_t>(sy1, sy0 + (destination.Height() - dy0));
+    if (sx0 >= sx1 || sy0 >= sy1)
+        return;
+    const int w = static_cast<int>(sx1 - sx0);
+    const int h = static_cast<int>(sy1 - sy0);
+
+    if (transparent == kMagentaColor) {
+        const QImage& keyed = source.KeyedImage();
+        QPainter& p = destination.Painter();
+        if (keyed.format() == QImage::Format_RGB32)
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+        else
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawImage(QPoint(static_cast<int>(dx0), static_cast<int>(dy0)), keyed,
+                    QRect(static_cast<int>(sx0), static_cast<int>(sy0), w, h));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        return;
+    }
+    const QImage& in = source.Image();
+    QImage& out = destination.PixelsForWriting();
+    const QRgb key = ToQRgb(transparent);
+    for (int j = 0; j < h; ++j) {
+        const QRgb* s = reinterpret_cast<const QRgb*>(in.constScanLine(static_cast<int>(sy0) + j)) + sx0;
+        QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(static_cast<int>(dy0) + j)) + dx0;
+        for (int i = 0; i < w; ++i)
+            if ((s[i] | 0xFF000000u) != key)
+                d[i] = s[i] | 0xFF000000u;
+    }
+}

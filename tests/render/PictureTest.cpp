@@ -1,0 +1,364 @@
+// Picture references, the RL decoder, the toolkit decoders with the placeholder, the colour
+// functions, transparent copies and the picture cache.
+#include "RenderFixture.h"
+
+#include "render/Colors.h"
+#include "render/ImageReference.h"
+#include "render/RLBitmap.h"
+#include "render/SkinImage.h"
+#include "render/SpriteDescriptor.h"
+#include "render/TransparentBlit.h"
+
+#include <QImageWriter>
+
+#include <thread>
+
+using fixture::At;
+using fixture::RL;
+
+namespace {
+
+constexpr ColorValue kMagenta = kMagentaColor;
+constexpr int kRed565 = 0xF800;
+constexpr int kGreen565 = 0x07E0;
+constexpr int kBlue565 = 0x001F;
+constexpr ColorValue kRedRL = ColorFromRgb(248, 0, 0);
+constexpr ColorValue kGreenRL = ColorFromRgb(0, 252, 0);
+constexpr ColorValue kBlueRL = ColorFromRgb(0, 0, 248);
+
+QImage Decode(const std::string& bytes)
+{
+    QImage image;
+    EXPECT_EQ(DecodeRLBitmap(bytes, image), RLResult::Decoded);
+    return image;
+}
+
+std::vector<ColorValue> Row(const QImage& image, int y)
+{
+    std::vector<ColorValue> out;
+    for (int x = 0; x < image.width(); ++x)
+        out.push_back(At(image, x, y));
+    return out;
+}
+
+TEST(RLBitmap, EveryCode)
+{
+    // Row 0: single pixels (index 0 transparent); row 1: FE run, FF skip; row 2: FE with count 0
+    // paints nothing; row 3: table entry 0, an empty row.
+    const std::string bytes = RL(6, 4, { 0, kRed565, kGreen565 },
+                                 { { 1, 0, 2, 1 }, { 0xFE, 2, 3, 0xFF, 2, 1 }, { 0xFE, 1, 0 }, {} });
+    const QImage image = Decode(bytes);
+    ASSERT_EQ(image.size(), QSize(6, 4));
+    using V = std::vector<ColorValue>;
+    EXPECT_EQ(Row(image, 0), (V { kRedRL, kMagenta, kGreenRL, kRedRL, kMagenta, kMagenta }));
+    EXPECT_EQ(Row(image, 1), (V { kGreenRL, kGreenRL, kGreenRL, kMagenta, kMagenta, kRedRL }));
+    EXPECT_EQ(Row(image, 2), V(6, kMagenta));
+    EXPECT_EQ(Row(image, 3), V(6, kMagenta));
+}
+
+TEST(RLBitmap, BankSwitchingAddsToTheIndexAndIndexZeroStaysTransparent)
+{
+    std::vector<int> palette(300, 0);
+    palette[1] = kRed565;
+    palette[257] = kBlue565;
+    palette[258] = 0xFFFF;
+    // FD 00 01: bank 256; then index 1 -> 257, index 2 -> 258, index 0 transparent; FD 00 00 back.
+    const QImage image = Decode(RL(5, 1, palette, { { 0xFD, 0x00, 0x01, 1, 2, 0, 0xFD, 0, 0, 1 } }));
+    EXPECT_EQ(Row(image, 0),
+              (std::vector<ColorValue> { kBlueRL, ColorFromRgb(248, 252, 248), kMagenta, kRedRL, kMagenta }));
+}
+
+TEST(RLBitmap, OneAndThreeByteRowLengthsWithExtraPaletteBytes)
+{
+    std::vector<int> longRow;
+    for (int i = 0; i < 300; ++i)
+        longRow.push_back(1 + i % 2); // 300 code bytes: a three-byte table entry FF 01 2C
+    const std::string bytes = RL(300, 2, { 0, kRed565, kGreen565 }, { longRow, { 0xFE, 2, 4 } }, true);
+    EXPECT_EQ(bytes.substr(12 + 6 + 3, 3), std::string("\xFF\x01\x2C", 3));
+    const QImage image = Decode(bytes);
+    EXPECT_EQ(At(image, 0, 0), kRedRL);
+    EXPECT_EQ(At(image, 299, 0), kGreenRL);
+    EXPECT_EQ(At(image, 3, 1), kGreenRL);
+    EXPECT_EQ(At(image, 4, 1), kMagenta);
+    // A short length may be written in three bytes too.
+    EXPECT_EQ(At(Decode(RL(2, 1, { 0, kRed565 }, { { 1, 1 } }, false, -1, true)), 1, 0), kRedRL);
+}
+
+TEST(RLBitmap, ColoursAre565WithLowBitsZero)
+{
+    EXPECT_EQ(FromQRgb(ColorFrom565(0xFFFF)), ColorFromRgb(248, 252, 248));
+    EXPECT_EQ(FromQRgb(ColorFrom565(0x0000)), ColorFromRgb(0, 0, 0));
+    EXPECT_EQ(FromQRgb(ColorFrom565(0x8410)), ColorFromRgb(128, 128, 128));
+}
+
+TEST(RLBitmap, MalformedFilesNeverReadOutsideTheirData)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<ColorValue> row0;
+    };
+    const std::vector<Case> cases = {
+        { "row table shorter than the height", RL(2, 3, { 0, kRed565 }, { { 1, 1 } }, false, 1),
+          { kRedRL, kRedRL } },
+        { "run past the width", RL(2, 1, { 0, kRed565 }, { { 0xFE, 1, 200, 1, 1 } }), { kRedRL, kRedRL } },
+        { "skip past the width", RL(2, 1, { 0, kRed565 }, { { 0xFF, 250, 1 } }), { kMagenta, kMagenta } },
+        { "palette index beyond the table", RL(2, 1, { 0, kRed565 }, { { 7, 1 } }), { kMagenta, kRedRL } },
+        { "bank beyond the table", RL(2, 1, { 0, kRed565 }, { { 0xFD, 0xFF, 0xFF, 1, 0xFE, 1, 2 } }),
+          { kMagenta, kMagenta } },
+        { "row longer than the file", RL(3, 1, { 0, kRed565 }, { { 1, 1, 1, 1, 1 } }).substr(0, 18),
+          { kRedRL, kMagenta, kMagenta } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage image = Decode(c.bytes);
+        EXPECT_EQ(Row(image, 0), c.row0);
+    }
+    // A run code cut off by the end of the file, a header cut short, negative sizes.
+    std::string cut = RL(4, 1, { 0, kRed565 }, { { 1, 0xFE, 1, 3 } });
+    for (std::size_t n = 0; n <= cut.size(); ++n) {
+        QImage image;
+        const RLResult r = DecodeRLBitmap(std::string_view(cut).substr(0, n), image);
+        EXPECT_EQ(r, n < 2 ? RLResult::NotRL : RLResult::Decoded) << n;
+    }
+    QImage image;
+    EXPECT_EQ(DecodeRLBitmap(RL(-5, 3, { 0 }, {}), image), RLResult::Decoded);
+    EXPECT_TRUE(image.isNull());
+}
+
+TEST(RLBitmap, MoreThanTheLimitIsNotDecoded)
+{
+    QImage image;
+    EXPECT_EQ(DecodeRLBitmap(RL(32000, 32000, { 0 }, {}), image), RLResult::TooLarge);
+    EXPECT_TRUE(image.isNull());
+    EXPECT_EQ(DecodeRLBitmap(RL(8000, 8000, { 0 }, {}), image), RLResult::Decoded); // exactly 64e6
+}
+
+TEST(Colors, HexToValueAndParseColor)
+{
+    const std::pair<const char*, double> hex[] = {
+        { "", 0 }, { "FF", 255 }, { "1FF", 511 }, { "FFFFFF", 16777215 }, { "ffff0001", 4294901761.0 },
+        { "G1", 0 }, { "1G", 1 }, { "12G4", 0x12 },
+    };
+    for (const auto& [text, value] : hex)
+        EXPECT_EQ(HexToValue(text), value) << text;
+    EXPECT_EQ(ParseColor("#FF8000"), ColorFromRgb(255, 128, 0));
+    EXPECT_EQ(ParseColor(""), kBlackColor);
+    EXPECT_EQ(ParseColor("#0A"), ColorFromRgb(10, 0, 0));
+    EXPECT_EQ(ParseColor("x102030"), ColorFromRgb(16, 32, 48));
+}
+
+TEST(SpriteDescriptorText, StripesAndGrabCentre)
+{
+    SpriteDescriptor d = ParseSpriteDescriptor("[sprite]\r\nstripes = 24\r\nDefFlags=GRAB_CENTER|X\r\n");
+    EXPECT_EQ(d.stripeHeight, 24);
+    EXPECT_TRUE(d.grabCenter);
+    d = ParseSpriteDescriptor("Stripes=10\nSTRIPES=12\ngrab_center only\nDefFlags=NONE");
+    EXPECT_EQ(d.stripeHeight, 12);
+    EXPECT_FALSE(d.grabCenter);
+    EXPECT_EQ(ParseSpriteDescriptor("Stripes=abc").stripeHeight, 0);
+    EXPECT_EQ(ParseSpriteDescriptor("Stripes=99999999999").stripeHeight, 2147483647);
+}
+
+struct PictureSkin : ::testing::Test {
+    fixture::Folder folder;
+    ApplicationValues values;
+    TextRenderSink sink;
+    void SetUp() override
+    {
+        values.CurrentTemplateFile = folder.Path("skin/800_480/ui/main.ui");
+        folder.Write("skin/800_480/ui/main.ui", "");
+    }
+    std::string Parse(const std::string& ref, std::int16_t& p, std::int32_t& s, bool& g)
+    {
+        return ParseImageReference(ref, p, s, g, values, sink);
+    }
+};
+
+TEST_F(PictureSkin, ReferenceParsing)
+{
+    folder.Write("skin/800_480/button.bmp", fixture::SolidBmp(4, 4, qRgb(1, 2, 3)));
+    folder.Write("skin/common/button.bmp", fixture::SolidBmp(4, 4, qRgb(1, 2, 3)));
+    std::int16_t p = 0;
+    std::int32_t s = 7;
+    bool g = true;
+    EXPECT_EQ(Parse("x\\button.bmp#3", p, s, g), folder.Path("skin/800_480/ui/../button.bmp"));
+    EXPECT_EQ(p, 3);
+    EXPECT_EQ(s, 0);
+    EXPECT_FALSE(g);
+    EXPECT_EQ(Parse("$button.bmp", p, s, g), folder.Path("skin/800_480/ui/../../common/button.bmp"));
+    EXPECT_EQ(p, 1);
+    EXPECT_EQ(Parse("button.png", p, s, g), "");
+    EXPECT_EQ(sink.info, "");
+    const std::pair<const char*, int> phases[] = { { "a.bmp#4", 4 }, { "a.bmp#2.5", 2 }, { "a.bmp#0", 0 },
+                                                   { "a.bmp#40000", 0 }, { "a.bmp#-3", -3 }, { "a.bmp", 1 } };
+    for (const auto& [ref, count] : phases)
+        EXPECT_EQ(ReferencePhaseCount(ref), count) << ref;
+}
+
+TEST_F(PictureSkin, SpriteReferencesReadTheDescriptorThenFindTheBitmap)
+{
+    folder.Write("skin/800_480/knob.spr", "Stripes=24\r\nDefFlags = GRAB_CENTER\r\n");
+    folder.Write("skin/800_480/knob.SPR", "Stripes=24\r\n");
+    folder.Write("skin/800_480/knob.bmp", fixture::SolidBmp(4, 48, qRgb(1, 2, 3)));
+    std::int16_t p = 0;
+    std::int32_t s = 0;
+    bool g = false;
+    EXPECT_EQ(Parse("knob.spr", p, s, g), folder.Path("skin/800_480/ui/../knob.bmp"));
+    EXPECT_EQ(s, 24);
+    EXPECT_TRUE(g);
+    // Capitals: recognised as a sprite, but the replacement does not apply.
+    const std::string upper = Parse("knob.SPR", p, s, g);
+    EXPECT_EQ(upper, folder.Path("skin/800_480/ui/../knob.SPR"));
+    EXPECT_EQ(s, 24);
+    EXPECT_EQ(sink.info, "");
+    // ...and loading the descriptor shows the placeholder and names the file.
+    DrawingSurface tmp(0, 0, true);
+    LoadSkinImage(upper, tmp, sink);
+    EXPECT_EQ(tmp.Image(), PlaceholderPicture());
+    EXPECT_EQ(sink.info, "Unknown picture format (neither BM nor RL) in " + upper + "\r\n");
+
+    // A missing descriptor and a missing bitmap each leave their own report.
+    sink.info.clear();
+    EXPECT_EQ(Parse("none.spr", p, s, g), "");
+    EXPECT_EQ(std::count(sink.info.begin(), sink.info.end(), '\n'), 6);
+    EXPECT_NE(sink.info.find("Unable to locate none.spr in "), std::string::npos);
+    EXPECT_NE(sink.info.find("Unable to locate none.bmp in "), std::string::npos);
+}
+
+TEST_F(PictureSkin, LoadSkinImageDecodersAndPlaceholder)
+{
+    const std::string rl = RL(3, 2, { 0, kRed565 }, { { 1, 0, 1 }, { 0xFE, 1, 3 } });
+    folder.Write("rl.bmp", rl);
+    folder.Write("bm.bmp", fixture::Bmp(5, 3, [](int x, int) { return x == 0 ? qRgb(255, 0, 255) : qRgb(9, 8, 7); }));
+    QImage jpegImage(16, 8, QImage::Format_RGB32);
+    jpegImage.fill(qRgb(200, 200, 200));
+    jpegImage.save(QString::fromStdString(folder.Path("photo.jpg")), "JPEG");
+    folder.Write("broken.jpg", "not a jpeg at all");
+    folder.Write("broken.bmp", "BM this is no bitmap");
+    folder.Write("png.bmp", std::string("\x89PNG\r\n\x1a\n", 8));
+    folder.Write("huge.bmp", RL(30000, 30000, { 0 }, {}));
+
+    DrawingSurface tmp(0, 0, true);
+    LoadSkinImage(folder.Path("rl.bmp"), tmp, sink);
+    EXPECT_EQ(tmp.ScaleWidth(), 3);
+    EXPECT_EQ(tmp.ScaleHeight(), 2);
+    EXPECT_EQ(tmp.Pixel(1, 0), kMagenta);
+    EXPECT_EQ(tmp.Pixel(2, 1), kRedRL);
+
+    LoadSkinImage(folder.Path("bm.bmp"), tmp, sink);
+    EXPECT_EQ(tmp.ScaleWidth(), 5);
+    EXPECT_EQ(tmp.Pixel(0, 0), kMagenta);
+    EXPECT_EQ(tmp.Pixel(4, 2), ColorFromRgb(9, 8, 7));
+
+    LoadSkinImage(folder.Path("photo.jpg"), tmp, sink);
+    EXPECT_EQ(tmp.ScaleWidth(), 16);
+    EXPECT_EQ(tmp.ScaleHeight(), 8);
+    EXPECT_EQ(sink.info, "");
+
+    for (const char* name : { "broken.jpg", "broken.bmp", "" }) {
+        LoadSkinImage(*name ? folder.Path(name) : std::string(), tmp, sink);
+        EXPECT_EQ(tmp.Image(), PlaceholderPicture()) << name;
+        EXPECT_EQ(tmp.ScaleWidth(), 100);
+        EXPECT_EQ(tmp.ScaleHeight(), 50);
+    }
+    EXPECT_EQ(sink.info, "");
+
+    LoadSkinImage(folder.Path("png.bmp"), tmp, sink);
+    EXPECT_EQ(tmp.Image(), PlaceholderPicture());
+    LoadSkinImage(folder.Path("huge.bmp"), tmp, sink);
+    EXPECT_EQ(tmp.Image(), PlaceholderPicture());
+    EXPECT_EQ(sink.info, "Unknown picture format (neither BM nor RL) in " + folder.Path("png.bmp") + "\r\n"
+                         "Picture too large to show (30000 x 30000 pixels) in " + folder.Path("huge.bmp") + "\r\n");
+}
+
+TEST(Placeholder, WhiteInsideAGreyFrame)
+{
+    const QImage& p = PlaceholderPicture();
+    ASSERT_EQ(p.size(), QSize(100, 50));
+    EXPECT_EQ(At(p, 0, 0), ColorFromRgb(128, 128, 128));
+    EXPECT_EQ(At(p, 99, 49), ColorFromRgb(128, 128, 128));
+    EXPECT_EQ(At(p, 60, 30), kWhiteColor);
+}
+
+TEST(Blit, TransparentColourLeavesTheDestination)
+{
+    DrawingSurface source(0, 0, true);
+    QImage picture(3, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(255, 0, 255));
+    picture.setPixel(1, 0, qRgb(10, 20, 30));
+    picture.setPixel(2, 0, qRgb(255, 0, 255));
+    source.SetPicture(picture);
+    for (ColorValue key : { kMagentaColor, ColorFromRgb(10, 20, 30) }) {
+        DrawingSurface dest(5, 3);
+        dest.FillRect(0, 0, 4, 2, ColorFromRgb(1, 1, 1));
+        TransparentBlit(dest, 1, 1, 3, 1, source, 0, 0, key);
+        const bool magentaKey = key == kMagentaColor;
+        EXPECT_EQ(dest.Pixel(1, 1), magentaKey ? ColorFromRgb(1, 1, 1) : kMagentaColor);
+        EXPECT_EQ(dest.Pixel(2, 1), magentaKey ? ColorFromRgb(10, 20, 30) : ColorFromRgb(1, 1, 1));
+        EXPECT_EQ(dest.Pixel(2, 0), ColorFromRgb(1, 1, 1));
+    }
+    // Entirely magenta: nothing changes; rectangles outside either surface are cut.
+    DrawingSurface dest(4, 4);
+    dest.FillRect(0, 0, 3, 3, ColorFromRgb(5, 5, 5));
+    const QImage before = dest.Image();
+    DrawingSurface magenta(0, 0, true);
+    QImage all(4, 4, QImage::Format_RGB32);
+    all.fill(qRgb(255, 0, 255));
+    magenta.SetPicture(all);
+    TransparentBlit(dest, 0, 0, 4, 4, magenta, 0, 0, kMagentaColor);
+    TransparentBlit(dest, -2147483647, 2147483647, 4, 4, source, 0, 0, kMagentaColor);
+    TransparentBlit(dest, 0, 0, 4, 4, source, 0, 1000000, kMagentaColor);
+    EXPECT_EQ(dest.Image(), before);
+}
+
+TEST(Surface, ExclusiveOrWithWhiteInverts)
+{
+    DrawingSurface s(2, 1);
+    s.SetPixel(0, 0, kMagentaColor);
+    s.SetPixel(1, 0, ColorFromRgb(10, 20, 30));
+    s.FillRect(0, 0, 2, 1, kWhiteColor, true);
+    EXPECT_EQ(s.Pixel(0, 0), ColorFromRgb(0, 255, 0));
+    EXPECT_EQ(s.Pixel(1, 0), ColorFromRgb(245, 235, 225));
+}
+
+TEST(Surface, MultiLineTextMeasuresWidestLineAndSumOfHeights)
+{
+    DrawingSurface s(10, 10);
+    s.SetFontSize(12);
+    const double one = s.TextHeight("Ab");
+    EXPECT_GT(one, 0);
+    EXPECT_DOUBLE_EQ(s.TextHeight("Ab\r\nC\r\nD"), 3 * one);
+    EXPECT_DOUBLE_EQ(s.TextWidth("i\r\nWWWW\r\nii"), s.TextWidth("WWWW"));
+    s.SetFontSize(2000000000);
+    EXPECT_EQ(s.FontSize(), kMaxFontPoints);
+    s.SetFontSize(-5);
+    EXPECT_EQ(s.FontSize(), 1);
+}
+
+TEST_F(PictureSkin, CachedLoadsDrawAndReportWhatFreshLoadsDo)
+{
+    folder.Write("a.bmp", RL(2, 1, { 0, kRed565 }, { { 1, 0 } }));
+    folder.Write("odd.bmp", "GIF89a");
+    PictureCache cache;
+    DrawingSurface cached(0, 0, true);
+    DrawingSurface fresh(0, 0, true);
+    TextRenderSink freshSink;
+    for (int round = 0; round < 2; ++round) {
+        for (const char* name : { "a.bmp", "odd.bmp" }) {
+            LoadSkinImage(folder.Path(name), cached, sink, &cache);
+            LoadSkinImage(folder.Path(name), fresh, freshSink);
+            EXPECT_EQ(cached.Image(), fresh.Image());
+        }
+    }
+    EXPECT_EQ(cache.PictureCount(), 2u);
+    EXPECT_EQ(sink.info, freshSink.info);
+    EXPECT_EQ(std::count(sink.info.begin(), sink.info.end(), '\n'), 2);
+    // A changed file (another size) is decoded again.
+    folder.Write("a.bmp", RL(3, 1, { 0, kRed565 }, { { 1, 1, 1 } }));
+    LoadSkinImage(folder.Path("a.bmp"), cached, sink, &cache);
+    EXPECT_EQ(cached.ScaleWidth(), 3);
+    EXPECT_EQ(cached.Pixel(2, 0), kRedRL);
+}
+
+} // namespace
