@@ -25,3 +25,25 @@ QString TextFromBytes(std::string_view bytes)
     }
     return out;
 }
+
+std::string BytesFromText(const QString& text)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (QChar qc : text) {
+        const char16_t u = qc.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.push_back(static_cast<char>(u));
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i) {
+            if (kHigh[i] == u || (kHigh[i] == 0 && u == 0x80 + i)) {
+                b = static_cast<char>(0x80 + i);
+                break;
+            }
+        }
+        out.push_back(b);
+    }
+    return out;
+}

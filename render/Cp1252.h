@@ -3,6 +3,10 @@
 
 #include <QString>
 
+#include <string>
 #include <string_view>
 
+// The one pair between template bytes and the widgets' text.
 QString TextFromBytes(std::string_view bytes);
+// Characters the code page cannot hold become "?".
+std::string BytesFromText(const QString& text);

@@ -74,6 +74,15 @@ public:
     // The CLI's preview takes the size of the background it draws.
     bool bFitToBackground = false;
 
+    // Draws one element moved by dx, dy wherever it is drawn (null: none), so that the preview
+    // can follow a drag before the document changes.
+    void SetDisplacement(const clsElement* element, std::int32_t dx, std::int32_t dy)
+    {
+        mDisplaced = element;
+        mDisplacementX = dx;
+        mDisplacementY = dy;
+    }
+
 private:
     class Composition;
     friend class Composition;
@@ -102,6 +111,9 @@ private:
     bool mBudgetReported = false;
     std::vector<const clsElement*> mLayersBeingDrawn;
     std::vector<ElementPtr> mLayersDrawn;
+    const clsElement* mDisplaced = nullptr;
+    std::int32_t mDisplacementX = 0;
+    std::int32_t mDisplacementY = 0;
 };
 
 // Marks one composition: the outermost drawing call starts the budgets afresh.

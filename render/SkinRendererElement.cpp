@@ -149,8 +149,10 @@ void SkinRenderer::DrawElement(clsElement& E, DrawingSurface& D, std::int32_t ox
         E.Height = std::max(E.Height, S32(height));
     };
 
-    std::int64_t ax = R32(number("x") + ox);
-    std::int64_t ay = R32(number("y") + oy);
+    // An element being dragged is drawn where the drag would put it.
+    const bool displaced = &E == mDisplaced;
+    std::int64_t ax = R32(number("x") + ox + (displaced ? mDisplacementX : 0));
+    std::int64_t ay = R32(number("y") + oy + (displaced ? mDisplacementY : 0));
     E.XProperty = S32(ax);
     E.YProperty = S32(ay);
     const std::int64_t w = R32(number("w"));
