@@ -1,0 +1,39 @@
+#pragma once
+// The modal questions the editing code asks: input boxes, message boxes, the colour and file
+// choosers and the context menus. The shell answers them with the toolkit's dialogs; tests answer
+// them with scripted replies.
+
+#include <QColor>
+#include <QPoint>
+#include <QString>
+
+#include <optional>
+
+class QMenu;
+
+class EditorDialogs {
+public:
+    enum class Icon { Information, Question, Exclamation };
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~EditorDialogs() = default;
+
+    // The text typed, or nothing when the box was cancelled.
+    virtual std::optional<QString> InputBox(const QString& prompt, const QString& title,
+                                            const QString& preset) = 0;
+    virtual void Message(Icon icon, const QString& text, const QString& title) = 0;
+    // Yes or No; with cancel, also Cancel.
+    virtual Answer Ask(const QString& text, const QString& title, bool withCancel) = 0;
+    virtual std::optional<QColor> ChooseColor(const QColor& initial) = 0;
+    // The chosen file, or nothing when cancelled. Filter entries are "description|pattern"
+    // pairs joined by "|".
+    virtual std::optional<QString> OpenFile(const QString& filter, const QString& title,
+                                            const QString& preset) = 0;
+    // The file name to save under (preset given), or nothing when cancelled.
+    virtual std::optional<QString> SaveFile(const QString& filter, const QString& title,
+                                            const QString& preset) = 0;
+    // A folder, or "" when cancelled.
+    virtual QString BrowseForFolder(const QString& title) = 0;
+    // Pops up a context menu at a global position and runs the chosen item.
+    virtual void PopupMenu(QMenu& menu, const QPoint& globalPosition) = 0;
+};

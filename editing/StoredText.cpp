@@ -1,0 +1,77 @@
+#include "StoredText.h"
+
+namespace {
+
+bool IsLetterOrDigit(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+std::string Quoted(char quote, std::string_view text)
+{
+    std::string raw;
+    raw.reserve(text.size() + 2);
+    raw += quote;
+    raw += text;
+    raw += quote;
+    return raw;
+}
+
+// The quote of a raw value that the file wrote quoted, or 0.
+char QuoteOf(std::string_view raw)
+{
+    if (raw.empty())
+        return 0;
+    const char first = raw.front();
+    if ((first == '\'' || first == '"') && raw.back() == first)
+        return first;
+    return 0;
+}
+
+} // namespace
+
+bool CanStayUnquoted(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (!IsLetterOrDigit(c) && std::string_view("_\\+-/#.").find(c) == std::string_view::npos)
+            return false;
+    return true;
+}
+
+std::optional<std::string> StoredValue(std::string_view oldRaw, std::string_view text,
+                                       std::string& refusal)
+{
+    // A line feed would be read back as a line break of the file, and so as a CR.
+    if (text.find('\n') != std::string_view::npos) {
+        refusal = "A value cannot hold a line break.";
+        return std::nullopt;
+    }
+    const char oldQuote = QuoteOf(oldRaw);
+    if (oldQuote == 0 && CanStayUnquoted(text))
+        return std::string(text);
+    const char preferred = oldQuote ? oldQuote : '\'';
+    const char other = preferred == '\'' ? '"' : '\'';
+    if (text.find(preferred) == std::string_view::npos)
+        return Quoted(preferred, text);
+    if (text.find(other) == std::string_view::npos)
+        return Quoted(other, text);
+    refusal = "A value cannot hold both kinds of quotes (' and \").";
+    return std::nullopt;
+}
+
+bool IsStorableName(std::string_view name, std::string& refusal)
+{
+    for (char c : name) {
+        if (!IsLetterOrDigit(c) && c != '_') {
+            refusal = "A name can hold only letters, digits and \"_\".";
+            return false;
+        }
+    }
+    if (name.empty()) {
+        refusal = "A name cannot be empty.";
+        return false;
+    }
+    return true;
+}

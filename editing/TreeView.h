@@ -1,0 +1,63 @@
+#pragma once
+// The object tree's widget: a tree of nodes addressed by unique key strings (keyless nodes allowed),
+// with the node-click, mouse-down and double-click events the editor relies on.
+
+#include <QPoint>
+#include <QTreeWidget>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class TreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    using Node = QTreeWidgetItem;
+
+    explicit TreeView(QWidget* parent = nullptr);
+
+    void ClearNodes();
+    // Appends a node as the last child of parent (the last root when parent is null); a
+    // non-empty key must be unique in the tree.
+    Node* Add(Node* parent, std::string_view key, const QString& text);
+    // Several nodes at once under one parent, for filling large trees fast.
+    Node* Find(std::string_view key) const;
+    // Removes the node and its whole subtree.
+    void Remove(Node* node);
+    void Remove(std::string_view key) { Remove(Find(key)); }
+
+    static std::string NodeKey(const Node* node);
+    static void SetNodeText(Node* node, const QString& text) { node->setText(0, text); }
+    void SetNodeImage(Node* node, int imagePosition);
+    static Node* NodeParent(const Node* node) { return node ? node->parent() : nullptr; }
+    static Node* NodeFirstChild(const Node* node)
+    {
+        return node && node->childCount() > 0 ? node->child(0) : nullptr;
+    }
+    void Collapse(Node* node);
+
+    Node* SelectedNode() const;
+    // Moves the selection without raising NodeClick.
+    void SetSelectedNode(Node* node);
+    Node* HitTest(const QPoint& point) const { return itemAt(point); }
+
+    // Images shown left of the labels, by 1-based position.
+    void SetImages(const QList<QIcon>& images) { mImages = images; }
+
+Q_SIGNALS:
+    // The user clicked a node, or moved the selection to it with the keyboard.
+    void NodeClick(QTreeWidgetItem* node);
+    void MouseDown(Qt::MouseButton button, const QPoint& position);
+    void NodeDoubleClick();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Forget(Node* node);
+
+    std::unordered_map<std::string, Node*> mNodes;
+    QList<QIcon> mImages;
+};

@@ -1,0 +1,145 @@
+#include "FileDialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+
+QString ToolkitFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts.at(i);
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // "*.*" means every file, also those without an extension.
+        if (patterns == QStringLiteral("*.*"))
+            patterns = QStringLiteral("*");
+        // The toolkit shows the patterns from the parentheses; keep descriptions that name them.
+        if (description.contains(QLatin1Char('(')))
+            description = description.left(description.indexOf(QLatin1Char('('))).trimmed();
+        entries << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+bool ShowFileDialog(QWidget* owner, QFileDialog::AcceptMode mode, const QString& filter,
+                    const QString& title, QString& fileName)
+{
+    QFileDialog dialog(owner, title);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QString toolkitFilter = ToolkitFilter(filter);
+    dialog.setNameFilter(toolkitFilter);
+    dialog.selectNameFilter(toolkitFilter.section(QStringLiteral(";;"), 0, 0));
+    if (!fileName.isEmpty()) {
+        const QFileInfo info(fileName);
+        if (info.dir().exists())
+            dialog.setDirectory(info.dir());
+        dialog.selectFile(info.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = QDir::toNativeSeparators(dialog.selectedFiles().first());
+    return true;
+}
+
+} // namespace
+
+bool ShowOpenFile(QWidget* owner, const QString& filter, const QString& title, QString& fileName)
+{
+    return ShowFileDialog(owner, QFileDialog::AcceptOpen, filter, title, fileName);
+}
+
+bool ShowSaveFile(QWidget* owner, const QString& filter, const QString& title, QString& fileName)
+{
+    return ShowFileDialog(owner, QFileDialog::AcceptSave, filter, title, fileName);
+}
+
+QString BrowseForFolder(QWidget* owner, const QString& title)
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        owner, title, QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    return QDir::toNativeSeparators(folder);
+}
+
+std::optional<QString> ToolkitDialogs::InputBox(const QString& prompt, const QString& title,
+                                                const QString& preset)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(mOwner, title, prompt, QLineEdit::Normal, preset, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+void ToolkitDialogs::Message(Icon icon, const QString& text, const QString& title)
+{
+    switch (icon) {
+    case Icon::Information:
+        QMessageBox::information(mOwner, title, text);
+        break;
+    case Icon::Question:
+        QMessageBox::question(mOwner, title, text, QMessageBox::StandardButtons(QMessageBox::Ok));
+        break;
+    case Icon::Exclamation:
+        QMessageBox::warning(mOwner, title, text);
+        break;
+    }
+}
+
+EditorDialogs::Answer ToolkitDialogs::Ask(const QString& text, const QString& title, bool withCancel)
+{
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (withCancel)
+        buttons |= QMessageBox::Cancel;
+    switch (QMessageBox::question(mOwner, title, text, buttons,
+                                  withCancel ? QMessageBox::Cancel : QMessageBox::No)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+std::optional<QColor> ToolkitDialogs::ChooseColor(const QColor& initial)
+{
+    const QColor chosen = QColorDialog::getColor(initial, mOwner);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<QString> ToolkitDialogs::OpenFile(const QString& filter, const QString& title,
+                                                const QString& preset)
+{
+    QString name = preset;
+    if (!ShowOpenFile(mOwner, filter, title, name))
+        return std::nullopt;
+    return name;
+}
+
+void ToolkitDialogs::PopupMenu(QMenu& menu, const QPoint& globalPosition)
+{
+    menu.exec(globalPosition);
+}
+
+std::optional<QString> ToolkitDialogs::SaveFile(const QString& filter, const QString& title,
+                                                const QString& preset)
+{
+    QString name = preset;
+    if (!ShowSaveFile(mOwner, filter, title, name))
+        return std::nullopt;
+    return name;
+}
+
+QString ToolkitDialogs::BrowseForFolder(const QString& title) { return ::BrowseForFolder(mOwner, title); }

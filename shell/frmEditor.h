@@ -1,0 +1,80 @@
+#pragma once
+// The main window: toolbar, the three nested splitters with the preview, the information box,
+// the object tree and the property grid, the status bar, and the toolbar's commands.
+
+#include "document/clsOvrinInterface.h"
+#include "editing/EditorDialogs.h"
+#include "paths/ApplicationValues.h"
+
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+
+#include <memory>
+
+class EditorSession;
+class MovableShape;
+class PowGrid;
+class PreviewWidget;
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QScrollArea;
+class QToolBar;
+class Splitter;
+class TreeView;
+
+class frmEditor : public QMainWindow {
+    Q_OBJECT
+public:
+    // dialogs answers the window's questions; null uses the toolkit's dialogs.
+    explicit frmEditor(std::shared_ptr<EditorDialogs> dialogs = nullptr, QWidget* parent = nullptr);
+    ~frmEditor() override;
+
+    // --- The toolbar's commands, by button key ---
+    void ButtonClick(const QString& key);
+    // "Open" without its dialog: reads the file with its reference files. False (nothing
+    // changed) when the file cannot be read.
+    bool OpenTemplateFile(const QString& fileName);
+    // "All" without its dialog.
+    void OpenFolder(const QString& folder);
+    // "Save": asks for the name, asks before overwriting, writes with a backup.
+    bool SaveCommand();
+    // Asks whether to save unsaved changes; false when the user cancels.
+    bool MaySaveChanges();
+
+    ApplicationValues& Values() { return mValues; }
+    clsOvrinInterface& Document() { return mDocument; }
+    EditorSession& Session() { return *mSession; }
+    QAction* Button(const QString& key) const;
+
+    QToolBar* tlbMain = nullptr;
+    QLabel* stbPanel1 = nullptr;
+    QLabel* stbPanel2 = nullptr;
+    Splitter* splMain = nullptr;
+    Splitter* splInfo = nullptr;
+    Splitter* splProperty = nullptr;
+    QPlainTextEdit* txtInfo = nullptr;
+    QScrollArea* pctTemplateArea = nullptr;
+    PreviewWidget* pctTemplate = nullptr;
+    MovableShape* mshObject = nullptr;
+    TreeView* tvwObjects = nullptr;
+    PowGrid* pgrProperty = nullptr;
+    QList<QIcon> imlMain;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildToolbar();
+    void SetCaption(const QString& name);
+    void ShowSettings();
+    void ShowAbout();
+    void StepLayer(int step);
+    void ReadPlanned(const std::string& path, bool external);
+
+    clsOvrinInterface mDocument;
+    ApplicationValues mValues;
+    std::shared_ptr<EditorDialogs> mDialogs;
+    std::unique_ptr<EditorSession> mSession;
+};

@@ -1,0 +1,103 @@
+#pragma once
+// Answers the editor's questions from a script, and records what was asked.
+
+#include "editing/EditorDialogs.h"
+
+#include <QMenu>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+class ScriptedDialogs : public EditorDialogs {
+public:
+    // Next answers; an empty queue answers "cancel".
+    std::deque<std::optional<QString>> inputs;
+    std::deque<Answer> answers;
+    std::deque<std::optional<QColor>> colors;
+    std::deque<std::optional<QString>> openFiles;
+    std::deque<std::optional<QString>> saveFiles;
+    std::deque<QString> folders;
+    // The text of the item to choose in the next popped-up menu ("" chooses nothing).
+    std::deque<QString> menuChoices;
+
+    // What was asked.
+    QStringList messages;        // "title: text"
+    QStringList prompts;         // "title: prompt [preset]"
+    QStringList menusShown;      // menu titles
+    QList<QColor> colorPresets;
+    QStringList filePresets;     // "title: preset"
+
+    std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& preset) override
+    {
+        prompts << title + QStringLiteral(": ") + prompt + QStringLiteral(" [") + preset + QLatin1Char(']');
+        return Take(inputs);
+    }
+    void Message(Icon, const QString& text, const QString& title) override
+    {
+        messages << title + QStringLiteral(": ") + text;
+    }
+    Answer Ask(const QString& text, const QString& title, bool) override
+    {
+        messages << title + QStringLiteral(": ") + text;
+        if (answers.empty())
+            return Answer::Cancel;
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::optional<QColor> ChooseColor(const QColor& initial) override
+    {
+        colorPresets << initial;
+        return Take(colors);
+    }
+    std::optional<QString> OpenFile(const QString&, const QString& title, const QString& preset) override
+    {
+        filePresets << title + QStringLiteral(": ") + preset;
+        return Take(openFiles);
+    }
+    std::optional<QString> SaveFile(const QString&, const QString& title, const QString& preset) override
+    {
+        filePresets << title + QStringLiteral(": ") + preset;
+        return Take(saveFiles);
+    }
+    QString BrowseForFolder(const QString&) override
+    {
+        if (folders.empty())
+            return QString();
+        const QString f = folders.front();
+        folders.pop_front();
+        return f;
+    }
+    void PopupMenu(QMenu& menu, const QPoint&) override
+    {
+        menusShown << menu.title();
+        if (menuChoices.empty())
+            return;
+        const QString choice = menuChoices.front();
+        menuChoices.pop_front();
+        Trigger(menu, choice);
+    }
+
+private:
+    template <typename T> static std::optional<T> Take(std::deque<std::optional<T>>& queue)
+    {
+        if (queue.empty())
+            return std::nullopt;
+        std::optional<T> v = queue.front();
+        queue.pop_front();
+        return v;
+    }
+    static bool Trigger(QMenu& menu, const QString& text)
+    {
+        for (QAction* a : menu.actions()) {
+            if (a->text() == text) {
+                a->trigger();
+                return true;
+            }
+            if (a->menu() && Trigger(*a->menu(), text))
+                return true;
+        }
+        return false;
+    }
+};
