@@ -60,7 +60,7 @@ void ObjectTree::FillObjectTree(bool layersOnly)
         for (const ElementPtr& t : mDocument.Templates()) {
             if (t->bExternal)
                 continue;
-            mExpanded.clear();
+            mExpanded.assign(1, t.get()); // a chain back to the root template stops there
             AddElementNode(nullptr, *t, "T" + t->IDKey);
         }
     }

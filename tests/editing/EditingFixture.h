@@ -1,0 +1,147 @@
+#pragma once
+// An editor session on its own widgets, over a small skin written for the test: a layer of
+// overlapping 40 x 30 boxes, a text with a template, a flag, a missing picture, and a state.
+
+#include "ScriptedDialogs.h"
+#include "TempFolder.h"
+
+#include "controls/MovableShape.h"
+#include "document/TemplateReader.h"
+#include "editing/EditorSession.h"
+#include "editing/PreviewWidget.h"
+#include "editing/TreeView.h"
+#include "grid/PowGrid.h"
+#include "paths/OpenPlan.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline QString Q(const char* s) { return QString::fromUtf8(s); }
+
+class EditingFixture : public ::testing::Test {
+protected:
+    static constexpr const char* kTemplate = "<template tbase color=#FF8000 font=verdana>\n"
+                                             "<template tother c=1>\n"
+                                             "<fonttype f1 fontsize=10>\n"
+                                             "<layer main z=0>\n"
+                                             "\t<sprite a x=10 y=10 bmp=box.bmp z=2>\n"
+                                             "\t<sprite b x=20 y=20 bmp=box.bmp z=1>\n"
+                                             "\t<sprite c x=25 y=25 bmp=box.bmp z=1>\n"
+                                             "\t<text t x=200 y=100 text=Title template=tbase>\n"
+                                             "\t<text q x=200 y=200 text='Quoted text' color=#FF8000>\n"
+                                             "\t<button flag x=300 y=300 bmp=box.bmp hide>\n"
+                                             "\t<sprite pic x=400 y=10 bmp=missing.bmp>\n"
+                                             "</layer>\n"
+                                             "<layer other>\n"
+                                             "\t<sprite noxy bmp=box.bmp>\n"
+                                             "</layer>\n"
+                                             "<state st>\n"
+                                             "\t<uselayer main/>\n"
+                                             "\t<uselayer other/>\n"
+                                             "</state>\n";
+
+    void SetUp() override
+    {
+        file = folder.Write("skin/ui/main.ui", kTemplate);
+        folder.Write("skin/ui/templates_ref.ui", "<template tref c=2>\n<template tbase c=3>\n");
+        QImage box(40, 30, QImage::Format_RGB32);
+        box.fill(QColor(20, 120, 200));
+        ASSERT_TRUE(box.save(QString::fromStdString(folder / "skin/box.bmp"), "BMP"));
+
+        window = std::make_unique<QWidget>();
+        auto* layout = new QHBoxLayout(window.get());
+        widgets.tvwObjects = new TreeView;
+        widgets.pgrProperty = new PowGrid;
+        widgets.pctTemplate = new PreviewWidget;
+        widgets.mshObject = new MovableShape(widgets.pctTemplate);
+        widgets.txtInfo = new QPlainTextEdit;
+        layout->addWidget(widgets.pctTemplate);
+        layout->addWidget(widgets.tvwObjects);
+        layout->addWidget(widgets.pgrProperty);
+        layout->addWidget(widgets.txtInfo);
+        session = std::make_unique<EditorSession>(doc, values, widgets, dialogs);
+        window->resize(1600, 700);
+        window->show();
+        widgets.pgrProperty->setMinimumSize(500, 400);
+
+        values.CurrentTemplateFile = file;
+        for (const PlannedFile& planned : PlanOpenFile(file))
+            ReadTemplateFile(doc, planned.path, planned.bExternal);
+        session->FillObjectTree(false);
+    }
+
+    TreeView::Node* Node(const std::string& key) const { return widgets.tvwObjects->Find(key); }
+
+    void Click(const std::string& key)
+    {
+        TreeView::Node* node = Node(key);
+        ASSERT_NE(node, nullptr) << key;
+        widgets.tvwObjects->SetSelectedNode(node);
+        session->NodeClick(node);
+    }
+
+    ElementPtr Element(const char* layer, const char* name) const
+    {
+        return doc.Layers().Item(layer)->SubElements().Item(name);
+    }
+
+    // The grid row of a property by its name (column 0), 1-based; 0 when none.
+    int Row(const char* name) const
+    {
+        clsPowGridItems* items = widgets.pgrProperty->Items();
+        for (int i = 1; i <= items->Count(); ++i)
+            if (items->Item(i)->CellText(0) == Q(name))
+                return i;
+        return 0;
+    }
+
+    // Clicks a cell of the property grid.
+    void ClickCell(int row, int column)
+    {
+        const QRect r = widgets.pgrProperty->CellRect(row, column);
+        ASSERT_FALSE(r.isEmpty()) << "row " << row << " column " << column;
+        QTest::mouseClick(widgets.pgrProperty, Qt::LeftButton, {}, r.center());
+    }
+
+    // Types a value into the value cell of a row and presses Enter.
+    void TypeValue(const char* name, const char* text)
+    {
+        const int row = Row(name);
+        ASSERT_GT(row, 0) << name;
+        ClickCell(row, 1);
+        QLineEdit* input = widgets.pgrProperty->txtInput();
+        ASSERT_FALSE(input->isHidden());
+        input->selectAll();
+        input->setText(Q(text));
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+
+    void MouseDownInPreview(int x, int y)
+    {
+        QTest::mousePress(widgets.pctTemplate, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mouseRelease(widgets.pctTemplate, Qt::LeftButton, {}, QPoint(x, y));
+    }
+
+    std::string Raw(const char* layer, const char* element, const char* property) const
+    {
+        PropertyPtr p = Element(layer, element)->Properties.PropertyExist(property);
+        return p ? p->value : std::string("(none)");
+    }
+
+    TempFolder folder;
+    std::string file;
+    clsOvrinInterface doc;
+    ApplicationValues values;
+    ScriptedDialogs dialogs;
+    EditorSession::Widgets widgets;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<EditorSession> session;
+};

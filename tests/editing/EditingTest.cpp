@@ -1,0 +1,528 @@
+// The editor session on a small skin: tree keys, node clicks, the property panel, the structure
+// commands, selection in the preview and the moving tool.
+#include "EditingFixture.h"
+#include "PointerDriver.h"
+
+#include "document/NodeKeys.h"
+#include "document/TemplateWriter.h"
+#include "editing/StoredText.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+class Editing : public EditingFixture { };
+
+TEST_F(Editing, TreeKeysFollowTheDocument)
+{
+    EXPECT_NE(Node("Lmain"), nullptr);
+    EXPECT_NE(Node("Ea|Lmain"), nullptr);
+    EXPECT_NE(Node("Px|Ea|Lmain"), nullptr);
+    EXPECT_NE(Node("Ttbase[0]"), nullptr);
+    EXPECT_NE(Node("Pcolor|Ttbase[0]"), nullptr);
+    EXPECT_NE(Node("Sst"), nullptr);
+    EXPECT_NE(Node("Umain|Sst"), nullptr);
+    EXPECT_EQ(Element("main", "a")->NodeKey, "Ea|Lmain");
+    // Templates of reference files stay out of the tree; the edited file's own are shown.
+    EXPECT_EQ(Node("Ttref"), nullptr);
+    // The reference file's tbase was read first and keeps the plain key.
+    EXPECT_TRUE(doc.Templates().Item("tref")->bExternal);
+    EXPECT_TRUE(doc.Templates().Item("tbase")->bExternal);
+    EXPECT_FALSE(doc.Templates().Item("tbase[0]")->bExternal);
+    // A property node reads name=value; a flag only its name.
+    EXPECT_EQ(Node("Pbmp|Ea|Lmain")->text(0), Q("bmp=box.bmp"));
+    EXPECT_EQ(Node("Phide|Eflag|Lmain")->text(0), Q("hide"));
+    // The template a property names is shown below it, keyless.
+    TreeView::Node* reference = Node("Ptemplate|Et|Lmain");
+    ASSERT_EQ(reference->childCount(), 1);
+    EXPECT_EQ(reference->child(0)->text(0), Q("TEMPLATE:tbase"));
+    EXPECT_EQ(TreeView::NodeKey(reference->child(0)), "");
+}
+
+TEST_F(Editing, TemplatesNamingTheNextOneTwiceAreExpandedOnce)
+{
+    // t1 names t2 twice, t2 names t3 twice, and so on: each is expanded once under a root.
+    std::string chain;
+    for (int i = 1; i <= 25; ++i)
+        chain += "<template t" + std::to_string(i) + " template=t" + std::to_string(i + 1)
+            + " template=t" + std::to_string(i + 1) + ">\n";
+    chain += "<template t1again template=t1>\n";
+    doc.Clear();
+    ReadTemplateText(doc, chain, false);
+    session->FillObjectTree(false);
+    int nodes = 0;
+    std::function<void(QTreeWidgetItem*)> count = [&](QTreeWidgetItem* n) {
+        ++nodes;
+        for (int i = 0; i < n->childCount(); ++i)
+            count(n->child(i));
+    };
+    for (int i = 0; i < widgets.tvwObjects->topLevelItemCount(); ++i)
+        count(widgets.tvwObjects->topLevelItem(i));
+    EXPECT_LT(nodes, 3000);
+}
+
+TEST_F(Editing, ATemplateThatLeadsBackToItselfStops)
+{
+    doc.Clear();
+    ReadTemplateText(doc, "<template a template=b>\n<template b template=a>\n", false);
+    session->FillObjectTree(false);
+    TreeView::Node* a = Node("Ta");
+    ASSERT_NE(a, nullptr);
+    // a > template=b > TEMPLATE:b > template=a > TEMPLATE:a (a leaf: a is being shown).
+    TreeView::Node* b = a->child(0)->child(0);
+    ASSERT_NE(b, nullptr);
+    TreeView::Node* again = b->child(0)->child(0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->childCount(), 0);
+}
+
+TEST_F(Editing, ResolveNodeKeyConsequences)
+{
+    struct Row {
+        const char* key;
+        bool ok;
+        const char* layer;
+        const char* element;
+        const char* property;
+    };
+    const Row rows[] = {
+        { "Px|Ea|Lmain", true, "main", "a", "x" },
+        { "Pcolor|Ttbase[0]", true, "", "tbase[0]", "color" },
+        { "Pz|Lmain", true, "main", "", "" },      // a layer's property is never resolved
+        { "Umain|Sst", true, "main", "", "" },      // the used layer
+        { "Lnone", true, "", "", "" },              // processed, no such layer
+        { "Ea|Lnone", true, "", "", "" },           // "E" without a layer is not processed
+        { "", false, "", "", "" },
+        { "Xa", false, "", "", "" },
+    };
+    for (const Row& r : rows) {
+        ElementPtr layer;
+        ElementPtr element;
+        PropertyPtr property;
+        EXPECT_EQ(ResolveNodeKey(doc, r.key, layer, element, property), r.ok) << r.key;
+        EXPECT_EQ(layer ? layer->IDKey : "", r.layer) << r.key;
+        EXPECT_EQ(element ? element->IDKey : "", r.element) << r.key;
+        EXPECT_EQ(property ? property->IDKey() : "", r.property) << r.key;
+    }
+}
+
+TEST_F(Editing, AStateThatUsesALayerTwiceResolvesBothUsesToIt)
+{
+    doc.Clear();
+    ReadTemplateText(doc, "<layer status>\n<state s>\n<uselayer status/>\n<uselayer status/>\n", false);
+    session->FillObjectTree(false);
+    ASSERT_NE(Node("Ustatus[0]|Ss"), nullptr);
+    Click("Ustatus[0]|Ss");
+    ASSERT_NE(session->CurrentLayer, nullptr);
+    EXPECT_EQ(session->CurrentLayer->IDKey, "status");
+}
+
+TEST_F(Editing, NodeClicksSelectAndDraw)
+{
+    Click("Ea|Lmain");
+    EXPECT_EQ(session->CurrentLayer, doc.Layers().Item("main"));
+    EXPECT_EQ(session->CurrentElement, Element("main", "a"));
+    EXPECT_FALSE(widgets.mshObject->isHidden());
+    EXPECT_EQ(widgets.mshObject->geometry(), QRect(10, 10, 40, 30));
+    EXPECT_GT(Row("bmp"), 0);
+    const QImage element = widgets.pctTemplate->Surface().Image().copy();
+
+    // A property click draws like its owner.
+    Click("Pbmp|Ea|Lmain");
+    EXPECT_EQ(session->CurrentElement, Element("main", "a"));
+    EXPECT_EQ(widgets.pctTemplate->Surface().Image(), element);
+
+    Click("Lmain");
+    EXPECT_EQ(session->CurrentElement, nullptr);
+    EXPECT_TRUE(widgets.mshObject->isHidden());
+    EXPECT_EQ(widgets.pgrProperty->Items()->Count(), 0);
+    // The missing picture was reported.
+    EXPECT_TRUE(widgets.txtInfo->toPlainText().contains(Q("Unable to locate missing.bmp")));
+
+    // A keyless node blanks the preview and empties the information box.
+    Click("Lmain");
+    TreeView::Node* keyless = Node("Ptemplate|Et|Lmain")->child(0);
+    widgets.tvwObjects->SetSelectedNode(keyless);
+    session->NodeClick(keyless);
+    EXPECT_EQ(session->CurrentLayer, nullptr);
+    EXPECT_TRUE(widgets.txtInfo->toPlainText().isEmpty());
+    const QImage& blank = widgets.pctTemplate->Surface().Image();
+    EXPECT_EQ(blank.pixel(20, 20), blank.pixel(300, 300));
+}
+
+TEST_F(Editing, RightClickMenusByKey)
+{
+    struct Row {
+        const char* key;
+        const char* menu;
+    };
+    const Row rows[] = {
+        { "Lmain", "Layer" }, { "Ea|Lmain", "Element" }, { "Ttbase[0]", "Element" },
+        { "Px|Ea|Lmain", "Property" }, { "Sst", "" }, { "Umain|Sst", "" },
+    };
+    for (const Row& r : rows) {
+        dialogs.menusShown.clear();
+        TreeView::Node* node = Node(r.key);
+        ASSERT_NE(node, nullptr) << r.key;
+        for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        widgets.tvwObjects->scrollToItem(node);
+        QTest::mouseClick(widgets.tvwObjects->viewport(), Qt::RightButton, {},
+                          widgets.tvwObjects->visualItemRect(node).center());
+        EXPECT_EQ(widgets.tvwObjects->SelectedNode(), node) << r.key;
+        EXPECT_EQ(dialogs.menusShown.join(QLatin1Char(',')), Q(r.menu)) << r.key;
+    }
+}
+
+TEST_F(Editing, DoubleClickEditKeepsTheQuotes)
+{
+    TreeView::Node* node = Node("Ptext|Eq|Lmain");
+    widgets.tvwObjects->SetSelectedNode(node);
+    dialogs.inputs.push_back(Q("New words"));
+    session->EditSelectedPropertyValue();
+    EXPECT_EQ(Raw("main", "q", "text"), "'New words'");
+    EXPECT_EQ(dialogs.prompts.value(0), Q("Edit Value: Enter new Value [Quoted text]"));
+    EXPECT_EQ(Node("Ptext|Eq|Lmain")->text(0), Q("text='New words'"));
+    EXPECT_TRUE(session->Modified());
+
+    // A flag is not edited this way; an empty answer changes nothing.
+    widgets.tvwObjects->SetSelectedNode(Node("Phide|Eflag|Lmain"));
+    session->EditSelectedPropertyValue();
+    widgets.tvwObjects->SetSelectedNode(Node("Ptext|Eq|Lmain"));
+    dialogs.inputs.push_back(Q(""));
+    session->EditSelectedPropertyValue();
+    EXPECT_EQ(dialogs.prompts.size(), 2);
+    EXPECT_EQ(Raw("main", "q", "text"), "'New words'");
+}
+
+TEST_F(Editing, GridEditsKeepQuotesAndQuoteWhatNeedsIt)
+{
+    Click("Et|Lmain");
+    TypeValue("text", "Main menu"); // over the unquoted Title
+    EXPECT_EQ(Raw("main", "t", "text"), "'Main menu'");
+    Click("Et|Lmain");
+    TypeValue("text", "Plain");
+    EXPECT_EQ(Raw("main", "t", "text"), "'Plain'"); // a quoted value keeps its quotes
+
+    Click("Eq|Lmain");
+    TypeValue("text", "it's");
+    EXPECT_EQ(Raw("main", "q", "text"), "\"it's\"");
+    Click("Eq|Lmain");
+    TypeValue("text", "both ' and \"");
+    EXPECT_EQ(Raw("main", "q", "text"), "\"it's\""); // refused, with a message
+    EXPECT_TRUE(dialogs.messages.last().contains(Q("both kinds of quotes")));
+
+    Click("Ea|Lmain");
+    TypeValue("bmp", "other.bmp");
+    EXPECT_EQ(Raw("main", "a", "bmp"), "other.bmp"); // can stay unquoted
+
+    // What was saved reads back as it was typed.
+    clsOvrinInterface again;
+    ReadTemplateText(again, WriteTemplateText(doc), false);
+    EXPECT_EQ(again.Layers().Item("main")->SubElements().Item("t")->Properties.PropertyExist("text")->StringValue(),
+              "Plain");
+    EXPECT_EQ(again.Layers().Item("main")->SubElements().Item("q")->Properties.PropertyExist("text")->StringValue(),
+              "it's");
+}
+
+TEST_F(Editing, RowSettingsOfThePropertyGrid)
+{
+    Click("Eflag|Lmain");
+    PowGridItem* flag = widgets.pgrProperty->Items()->Item(Row("hide")).get();
+    EXPECT_TRUE(flag->LockEdit());
+    EXPECT_EQ(flag->CellText(1), Q(""));
+    EXPECT_EQ(widgets.pgrProperty->Items()->Item(Row("x"))->DataType(1), pgWholeNumber);
+    EXPECT_EQ(widgets.pgrProperty->Items()->Item(Row("bmp"))->CellText(4), Q("..."));
+    EXPECT_EQ(widgets.pgrProperty->Items()->Item(Row("x"))->CellText(3), Q("Px|Eflag|Lmain"));
+
+    // A locked row opens no editor.
+    ClickCell(Row("hide"), 1);
+    EXPECT_TRUE(widgets.pgrProperty->txtInput()->isHidden());
+
+    // A whole-number cell refuses letters.
+    ClickCell(Row("x"), 1);
+    QLineEdit* input = widgets.pgrProperty->txtInput();
+    ASSERT_FALSE(input->isHidden());
+    input->clear();
+    QTest::keyClicks(input, Q("4a2"));
+    EXPECT_EQ(input->text(), Q("42"));
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(Raw("main", "flag", "x"), "42");
+}
+
+TEST_F(Editing, TemplateListOffersExternalTemplatesAndStoresTheName)
+{
+    Click("Et|Lmain");
+    const int row = Row("template");
+    PowGridItem* item = widgets.pgrProperty->Items()->Item(row).get();
+    EXPECT_EQ(item->DataType(1), pgRowList);
+    const clsComboList& list = item->ComboList(1);
+    ASSERT_EQ(list.Count(), 4); // tref, tbase (reference file) and tbase, tother (this file)
+    ClickCell(row, 1);
+    QComboBox* combo = widgets.pgrProperty->cmbInput();
+    ASSERT_FALSE(combo->isHidden());
+    const int tref = combo->findText(Q("tref"));
+    ASSERT_GE(tref, 0);
+    combo->setCurrentIndex(tref);
+    Q_EMIT combo->activated(tref);
+    EXPECT_EQ(Raw("main", "t", "template"), "tref");
+    TreeView::Node* node = Node("Ptemplate|Et|Lmain");
+    ASSERT_EQ(node->childCount(), 1);
+    EXPECT_EQ(node->child(0)->text(0), Q("TEMPLATE:tref"));
+
+    // Two definitions named alike: the name is stored, not the suffixed key.
+    Click("Et|Lmain");
+    ClickCell(Row("template"), 1);
+    const int second = combo->findText(Q("tbase"), Qt::MatchExactly);
+    int last = second;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i) == Q("tbase"))
+            last = i;
+    combo->setCurrentIndex(last);
+    Q_EMIT combo->activated(last);
+    EXPECT_EQ(Raw("main", "t", "template"), "tbase");
+}
+
+TEST_F(Editing, ColourChooserPresetsAndStoresUpperCase)
+{
+    Click("Eq|Lmain");
+    const int row = Row("color");
+    dialogs.colors.push_back(QColor(255, 128, 0));
+    ClickCell(row, 4);
+    ASSERT_EQ(dialogs.colorPresets.size(), 1);
+    EXPECT_EQ(dialogs.colorPresets.first(), QColor(255, 128, 0));
+    EXPECT_EQ(Raw("main", "q", "color"), "#FF8000");
+
+    Click("Eq|Lmain");
+    dialogs.colors.push_back(QColor(10, 171, 205));
+    ClickCell(Row("color"), 4);
+    EXPECT_EQ(Raw("main", "q", "color"), "#0AABCD");
+    // Cancelled: nothing changes.
+    Click("Eq|Lmain");
+    ClickCell(Row("color"), 4);
+    EXPECT_EQ(Raw("main", "q", "color"), "#0AABCD");
+}
+
+TEST_F(Editing, ImageChooserPresetsTheFoundFileOrNothing)
+{
+    Click("Epic|Lmain");
+    dialogs.openFiles.push_back(std::nullopt);
+    ClickCell(Row("bmp"), 4);
+    ASSERT_EQ(dialogs.filePresets.size(), 1);
+    EXPECT_EQ(dialogs.filePresets.first(), Q("Select Image: "));
+
+    Click("Ea|Lmain");
+    dialogs.openFiles.push_back(Q("/some/where/new_picture.bmp"));
+    ClickCell(Row("bmp"), 4);
+    ASSERT_EQ(dialogs.filePresets.size(), 2);
+    EXPECT_TRUE(dialogs.filePresets.at(1).endsWith(Q("box.bmp"))) << dialogs.filePresets.at(1).toStdString();
+    EXPECT_EQ(Raw("main", "a", "bmp"), "new_picture.bmp");
+}
+
+TEST_F(Editing, AddElementLayerAndProperty)
+{
+    Click("Lmain");
+    dialogs.inputs = { Q("title"), Q("title") };
+    session->AddElement(Q("TEXT"));
+    session->AddElement(Q("TEXT"));
+    ElementPtr first = Element("main", "title");
+    ElementPtr second = Element("main", "title[0]");
+    EXPECT_EQ(first->ElementType(), "TEXT");
+    EXPECT_NE(Node("Etitle|Lmain"), nullptr);
+    EXPECT_NE(Node("Etitle[0]|Lmain"), nullptr);
+    EXPECT_EQ(second->NodeKey, "Etitle[0]|Lmain");
+
+    // Names that the file cannot carry are refused.
+    const char* const refused[] = { "my title", "a|b", "x=1" };
+    for (const char* name : refused) {
+        dialogs.inputs.push_back(Q(name));
+        session->AddElement(Q("TEXT"));
+    }
+    EXPECT_EQ(doc.Layers().Item("main")->SubElements().Count(), 9);
+    EXPECT_EQ(dialogs.messages.size(), 3);
+
+    Click("Etitle|Lmain");
+    dialogs.inputs = { Q("X"), Q("hide"), Q("onclick") };
+    session->AddProperty();
+    session->AddProperty();
+    session->AddProperty();
+    EXPECT_EQ(Raw("main", "title", "x"), "0");
+    EXPECT_EQ(Raw("main", "title", "hide"), "<NOV>");
+    EXPECT_EQ(Raw("main", "title", "onclick"), "\"\"");
+    EXPECT_NE(Node("Px|Etitle|Lmain"), nullptr);
+    EXPECT_TRUE(widgets.pgrProperty->Items()->Item(Row("hide"))->LockEdit());
+
+    dialogs.inputs.push_back(Q("extra"));
+    session->AddLayer();
+    EXPECT_NE(doc.Layers().ItemExist("extra"), nullptr);
+    EXPECT_NE(Node("Lextra"), nullptr);
+    EXPECT_TRUE(session->Modified());
+}
+
+TEST_F(Editing, RemoveCommands)
+{
+    // "Remove Object" on a template does nothing.
+    Click("Ttbase[0]");
+    session->RemoveSelectedNode();
+    EXPECT_NE(doc.Templates().ItemExist("tbase[0]"), nullptr);
+    EXPECT_FALSE(session->Modified());
+
+    // A property of a layer is not removed.
+    Click("Pz|Lmain");
+    session->RemoveSelectedNode();
+    EXPECT_NE(doc.Layers().Item("main")->Properties.ItemExist("z"), nullptr);
+
+    Click("Px|Eb|Lmain");
+    session->RemoveSelectedNode();
+    EXPECT_EQ(Raw("main", "b", "x"), "(none)");
+    EXPECT_EQ(Node("Px|Eb|Lmain"), nullptr);
+    EXPECT_EQ(session->CurrentElement, Element("main", "b"));
+
+    Click("Eb|Lmain");
+    session->RemoveSelectedNode();
+    EXPECT_EQ(doc.Layers().Item("main")->SubElements().ItemExist("b"), nullptr);
+    EXPECT_EQ(Node("Eb|Lmain"), nullptr);
+    EXPECT_EQ(session->CurrentLayer, doc.Layers().Item("main"));
+    EXPECT_EQ(session->CurrentElement, nullptr);
+
+    Click("Lmain");
+    session->RemoveSelectedNode();
+    EXPECT_EQ(doc.Layers().ItemExist("main"), nullptr);
+    EXPECT_EQ(Node("Lmain"), nullptr);
+    EXPECT_EQ(Node("Ea|Lmain"), nullptr);
+    EXPECT_EQ(Node("Px|Ea|Lmain"), nullptr);
+    EXPECT_EQ(session->CurrentLayer, nullptr);
+    EXPECT_TRUE(session->Modified());
+}
+
+TEST_F(Editing, PreviewHitTest)
+{
+    Click("Lmain");
+    // a (z 2) over b and c (z 1).
+    MouseDownInPreview(30, 30);
+    EXPECT_EQ(session->CurrentElement, Element("main", "a"));
+    EXPECT_EQ(widgets.tvwObjects->SelectedNode(), Node("Ea|Lmain"));
+    // b and c with equal z: the later one.
+    MouseDownInPreview(55, 45);
+    EXPECT_EQ(session->CurrentElement, Element("main", "c"));
+    // On a's left edge: a misses, nothing else is there, so the layer is selected.
+    MouseDownInPreview(10, 20);
+    EXPECT_EQ(session->CurrentElement, nullptr);
+    EXPECT_EQ(session->CurrentLayer, doc.Layers().Item("main"));
+    EXPECT_EQ(widgets.tvwObjects->SelectedNode(), Node("Lmain"));
+    EXPECT_TRUE(widgets.mshObject->isHidden());
+}
+
+TEST_F(Editing, PointerPositionInTheStatusBar)
+{
+    QString text;
+    QObject::connect(session.get(), &EditorSession::PointerPositionText, [&](const QString& t) { text = t; });
+    session->PreviewMouseMove(12, 345);
+    EXPECT_EQ(text, Q("X:12 Y:345"));
+}
+
+class Dragging : public EditingFixture {
+protected:
+    void SetUp() override
+    {
+        EditingFixture::SetUp();
+        pointer = std::make_unique<PointerDriver>(window.get());
+    }
+    QPoint Centre() const
+    {
+        QWidget* handle = widgets.mshObject->shpMove(8);
+        return pointer->At(handle, handle->rect().center());
+    }
+    std::unique_ptr<PointerDriver> pointer;
+};
+
+TEST_F(Dragging, DraggingAnElementWithoutXAddsItsPosition)
+{
+    Click("Enoxy|Lother");
+    ASSERT_FALSE(widgets.mshObject->isHidden());
+    ASSERT_EQ(Raw("other", "noxy", "x"), "(none)");
+    pointer->Drag(Centre(), { { 3, 2 }, { 17, 9 } });
+    EXPECT_EQ(Raw("other", "noxy", "x"), "17");
+    EXPECT_EQ(Raw("other", "noxy", "y"), "9");
+    EXPECT_NE(Node("Px|Enoxy|Lother"), nullptr);
+    EXPECT_EQ(Node("Px|Enoxy|Lother")->text(0), Q("x=17"));
+    EXPECT_EQ(widgets.mshObject->geometry(), QRect(17, 9, 40, 30));
+    EXPECT_TRUE(session->Modified());
+    EXPECT_EQ(Raw("other", "noxy", "w"), "(none)");
+}
+
+TEST_F(Dragging, ReleaseWithoutMovementChangesNothing)
+{
+    Click("Ea|Lmain");
+    pointer->Press(Centre());
+    pointer->Release();
+    EXPECT_EQ(Raw("main", "a", "x"), "10");
+    EXPECT_FALSE(session->Modified());
+}
+
+TEST_F(Dragging, ThePreviewFollowsTheDragBeforeTheRelease)
+{
+    Click("Ea|Lmain");
+    const QPoint start = Centre();
+    pointer->Press(start);
+    pointer->MoveTo(start + QPoint(100, 150));
+    // Drawn at its would-be place, not yet moved in the document.
+    const QImage& image = widgets.pctTemplate->Surface().Image();
+    const QRgb moved = image.pixel(10 + 100 + 20, 10 + 150 + 15);
+    EXPECT_NE(moved, image.pixel(10 + 100 + 60, 10 + 150 + 15));
+    EXPECT_EQ(Raw("main", "a", "x"), "10");
+    pointer->Release();
+    EXPECT_EQ(Raw("main", "a", "x"), "110");
+    EXPECT_EQ(Raw("main", "a", "y"), "160");
+}
+
+TEST_F(Dragging, LockHidesTheToolAndReleasingItShowsIt)
+{
+    Click("Ea|Lmain");
+    session->SetLockMove(true);
+    EXPECT_TRUE(widgets.mshObject->isHidden());
+    Click("Eb|Lmain");
+    EXPECT_TRUE(widgets.mshObject->isHidden());
+    EXPECT_EQ(session->CurrentElement, Element("main", "b"));
+    session->SetLockMove(false);
+    EXPECT_FALSE(widgets.mshObject->isHidden());
+    EXPECT_EQ(widgets.mshObject->geometry(), QRect(20, 20, 40, 30));
+}
+
+TEST(StoredText, ValuesReadBackAsStored)
+{
+    struct Row {
+        const char* old;
+        const char* text;
+        const char* raw; // "" when refused
+    };
+    const Row rows[] = {
+        { "Title", "Main menu", "'Main menu'" },
+        { "Title", "Other", "Other" },
+        { "'Title'", "Other", "'Other'" },
+        { "\"Title\"", "it's", "\"it's\"" },
+        { "'Title'", "it's", "\"it's\"" },
+        { "\"a\"", "say \"hi\"", "'say \"hi\"'" },
+        { "x", "a'b\"c", "" },
+        { "5", "-12", "-12" },
+        { "5", "", "''" },
+        { "a", "path\\file.bmp#3", "path\\file.bmp#3" },
+        { "a", "c:\\file.bmp", "'c:\\file.bmp'" },
+        { "a", "50%", "'50%'" },
+    };
+    for (const Row& r : rows) {
+        std::string refusal;
+        const std::optional<std::string> raw = StoredValue(r.old, r.text, refusal);
+        EXPECT_EQ(raw.value_or(""), r.raw) << r.old << " <- " << r.text;
+        EXPECT_EQ(raw.has_value(), refusal.empty()) << r.text;
+    }
+    std::string refusal;
+    EXPECT_TRUE(IsStorableName("title_2", refusal));
+    EXPECT_FALSE(IsStorableName("my title", refusal));
+    EXPECT_FALSE(IsStorableName("a|b", refusal));
+    EXPECT_FALSE(IsStorableName("", refusal));
+}
+
+} // namespace
