@@ -76,6 +76,8 @@ void EditorSession::SetModified(bool modified)
 
 void EditorSession::AppendInfo(std::string_view text)
 {
+    if (mQuietInfo)
+        return;
     QPlainTextEdit* info = mWidgets.txtInfo;
     QTextCursor end(info->document());
     end.movePosition(QTextCursor::End);

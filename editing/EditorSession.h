@@ -147,6 +147,7 @@ private:
     bool mLockMove = false;
     bool mFillingGrid = false;
     bool mDragging = false;
+    bool mQuietInfo = false; // live drag frames repeat what the last drawing reported
     QPoint mDragStart;
     QPoint mDragBase; // XProperty, YProperty when the drag began
     int mBusy = 0;

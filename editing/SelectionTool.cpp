@@ -142,7 +142,9 @@ bool EditorSession::eventFilter(QObject* watched, QEvent* event)
     if (watched == mWidgets.mshObject && event->type() == QEvent::Move && mDragging && CurrentElement) {
         const QPoint offset = mWidgets.mshObject->pos() - mDragStart;
         mRenderer.SetDisplacement(CurrentElement.get(), offset.x(), offset.y());
+        mQuietInfo = true;
         mRenderer.RefreshPreview(CurrentLayer, CurrentElement, mWidgets.pctTemplate->Surface());
+        mQuietInfo = false;
         mRenderer.SetDisplacement(nullptr, 0, 0);
         ShowPreview();
     }
