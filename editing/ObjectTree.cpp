@@ -45,14 +45,33 @@ void ObjectTree::ElementTypeIcon(TreeView::Node* node, const clsElement& element
     mView.SetNodeImage(node, ElementTypeImage(element.ElementType()));
 }
 
+namespace {
+
+std::size_t CountNodes(const clsElements& list)
+{
+    std::size_t n = 0;
+    for (const ElementPtr& e : list) {
+        n += 1 + static_cast<std::size_t>(e->Properties.Count());
+        if (e->HasSubElements())
+            n += CountNodes(e->SubElements());
+    }
+    return n;
+}
+
+} // namespace
+
 void ObjectTree::FillObjectTree(bool layersOnly)
 {
     mView.setUpdatesEnabled(false);
     mView.hide();
     mView.ClearNodes();
+    mFilling = true;
+    mPendingRoots.clear();
+    mView.ReserveKeys(CountNodes(mDocument.Layers()) + CountNodes(mDocument.Templates()));
     if (!layersOnly) {
         if (mDocument.Headers().Count() > 0) {
-            TreeView::Node* headers = mView.Add(nullptr, {}, QStringLiteral("HEADERS"));
+            TreeView::Node* headers = mView.AddDetached({}, QStringLiteral("HEADERS"));
+            mPendingRoots.append(headers);
             mExpanded.clear();
             for (const ElementPtr& e : mDocument.Headers())
                 AddElementNode(headers, *e, {});
@@ -76,6 +95,9 @@ void ObjectTree::FillObjectTree(bool layersOnly)
         mExpanded.clear();
         AddElementNode(nullptr, *e, key);
     }
+    mFilling = false;
+    mView.AddRoots(mPendingRoots);
+    mPendingRoots.clear();
     mView.show();
     mView.setUpdatesEnabled(true);
 }
@@ -83,7 +105,13 @@ void ObjectTree::FillObjectTree(bool layersOnly)
 TreeView::Node* ObjectTree::AddElementNode(TreeView::Node* parent, clsElement& element,
                                            std::string_view key)
 {
-    TreeView::Node* node = mView.Add(parent, key, ElementText(element));
+    TreeView::Node* node = nullptr;
+    if (!parent && mFilling) {
+        node = mView.AddDetached(key, ElementText(element));
+        mPendingRoots.append(node);
+    } else {
+        node = mView.Add(parent, key, ElementText(element));
+    }
     ElementTypeIcon(node, element);
     if (element.NodeKey.empty())
         element.NodeKey = std::string(key);

@@ -39,6 +39,9 @@ private:
     // Templates and fonts already shown expanded under the root being filled: each is expanded
     // once, and a repeat (or a chain back to itself) shows as a leaf.
     std::vector<const clsElement*> mExpanded;
+    // While the tree is filled, root nodes are built apart and shown together at the end.
+    bool mFilling = false;
+    QList<TreeView::Node*> mPendingRoots;
 
     TreeView& mView;
     clsOvrinInterface& mDocument;

@@ -5,8 +5,45 @@
 #include <QMouseEvent>
 
 namespace {
-constexpr int kKeyRole = Qt::UserRole + 1;
-}
+
+// A node that carries its key, and keeps its one label and picture itself rather than in the
+// item's general per-column storage (two allocations less per node in trees of 200,000).
+class KeyedNode : public QTreeWidgetItem {
+public:
+    std::string_view key;
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            if (role == Qt::DisplayRole || role == Qt::EditRole)
+                return mText;
+            if (role == Qt::DecorationRole)
+                return mIcon;
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            mText = value.toString();
+            emitDataChanged();
+        } else if (column == 0 && role == Qt::DecorationRole) {
+            mIcon = value.value<QIcon>();
+            emitDataChanged();
+        } else {
+            QTreeWidgetItem::setData(column, role, value);
+        }
+    }
+
+private:
+    QString mText;
+    QIcon mIcon;
+};
+
+constexpr std::size_t kKeyBlockSize = 64 * 1024;
+
+} // namespace
 
 TreeView::TreeView(QWidget* parent)
     : QTreeWidget(parent)
@@ -25,16 +62,44 @@ void TreeView::ClearNodes()
 {
     mNodes.clear();
     clear();
+    mKeyBlocks.clear();
+    mKeyBlockUsed = 0;
 }
+
+std::string_view TreeView::KeepKey(std::string_view key)
+{
+    if (key.size() > kKeyBlockSize)
+        mKeyBlocks.insert(mKeyBlocks.begin(), std::make_unique<char[]>(key.size()));
+    else if (mKeyBlocks.empty() || mKeyBlockUsed + key.size() > kKeyBlockSize) {
+        mKeyBlocks.push_back(std::make_unique<char[]>(kKeyBlockSize));
+        mKeyBlockUsed = 0;
+    }
+    char* at = key.size() > kKeyBlockSize ? mKeyBlocks.front().get() : mKeyBlocks.back().get() + mKeyBlockUsed;
+    if (key.size() <= kKeyBlockSize)
+        mKeyBlockUsed += key.size();
+    std::copy(key.begin(), key.end(), at);
+    return std::string_view(at, key.size());
+}
+
+TreeView::Node* TreeView::AddDetached(std::string_view key, const QString& text)
+{
+    auto* node = new KeyedNode();
+    node->setText(0, text);
+    if (!key.empty()) {
+        node->key = KeepKey(key);
+        // A key used again (the caller's error) is taken over by the new node.
+        auto [it, inserted] = mNodes.try_emplace(node->key, node);
+        if (!inserted)
+            it->second = node;
+    }
+    return node;
+}
+
+void TreeView::AddRoots(const QList<Node*>& roots) { addTopLevelItems(roots); }
 
 TreeView::Node* TreeView::Add(Node* parent, std::string_view key, const QString& text)
 {
-    auto* node = new QTreeWidgetItem();
-    node->setText(0, text);
-    if (!key.empty()) {
-        node->setData(0, kKeyRole, QByteArray(key.data(), static_cast<qsizetype>(key.size())));
-        mNodes[std::string(key)] = node;
-    }
+    Node* node = AddDetached(key, text);
     if (parent)
         parent->addChild(node);
     else
@@ -46,13 +111,13 @@ TreeView::Node* TreeView::Find(std::string_view key) const
 {
     if (key.empty())
         return nullptr;
-    auto it = mNodes.find(std::string(key));
+    auto it = mNodes.find(key);
     return it == mNodes.end() ? nullptr : it->second;
 }
 
 void TreeView::Forget(Node* node)
 {
-    const std::string key = NodeKey(node);
+    const std::string_view key = static_cast<const KeyedNode*>(node)->key;
     if (!key.empty()) {
         auto it = mNodes.find(key);
         if (it != mNodes.end() && it->second == node)
@@ -72,10 +137,8 @@ void TreeView::Remove(Node* node)
 
 std::string TreeView::NodeKey(const Node* node)
 {
-    if (!node)
-        return std::string();
-    const QByteArray key = node->data(0, kKeyRole).toByteArray();
-    return std::string(key.constData(), static_cast<std::size_t>(key.size()));
+    // Every node of this view is made by AddDetached.
+    return node ? std::string(static_cast<const KeyedNode*>(node)->key) : std::string();
 }
 
 void TreeView::SetNodeImage(Node* node, int imagePosition)

@@ -7,7 +7,9 @@
 
 #include <string>
 #include <string_view>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 class TreeView : public QTreeWidget {
     Q_OBJECT
@@ -20,7 +22,12 @@ public:
     // Appends a node as the last child of parent (the last root when parent is null); a
     // non-empty key must be unique in the tree.
     Node* Add(Node* parent, std::string_view key, const QString& text);
-    // Several nodes at once under one parent, for filling large trees fast.
+    // A root node that is shown only once AddRoots takes it: a subtree built before it is shown
+    // costs the view nothing per node.
+    Node* AddDetached(std::string_view key, const QString& text);
+    void AddRoots(const QList<Node*>& roots);
+    // Room for this many keyed nodes, so that filling a large tree does not rehash.
+    void ReserveKeys(std::size_t count) { mNodes.reserve(count); }
     Node* Find(std::string_view key) const;
     // Removes the node and its whole subtree.
     void Remove(Node* node);
@@ -57,7 +64,12 @@ protected:
 
 private:
     void Forget(Node* node);
+    // Copies a key into storage that stays put until the tree is cleared.
+    std::string_view KeepKey(std::string_view key);
 
-    std::unordered_map<std::string, Node*> mNodes;
+    // The keys of all nodes, in blocks that never move; the map and the nodes view them.
+    std::vector<std::unique_ptr<char[]>> mKeyBlocks;
+    std::size_t mKeyBlockUsed = 0;
+    std::unordered_map<std::string_view, Node*> mNodes;
     QList<QIcon> mImages;
 };

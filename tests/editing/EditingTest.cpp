@@ -41,6 +41,16 @@ TEST_F(Editing, TreeKeysFollowTheDocument)
     EXPECT_EQ(TreeView::NodeKey(reference->child(0)), "");
 }
 
+TEST_F(Editing, NodeKeysOfALayerElementPropertyAndTemplate)
+{
+    doc.Clear();
+    ReadTemplateText(doc, "<template list_row font=a font=b>\n<layer main>\n<button button1 x=1>\n", false);
+    session->FillObjectTree(false);
+    for (const char* key : { "Lmain", "Ebutton1|Lmain", "Px|Ebutton1|Lmain", "Pfont|Tlist_row", "Pfont[0]|Tlist_row" })
+        EXPECT_NE(Node(key), nullptr) << key;
+    EXPECT_EQ(doc.Templates().Item("list_row")->Properties.Item(2)->NodeKey, "Pfont[0]|Tlist_row");
+}
+
 TEST_F(Editing, TemplatesNamingTheNextOneTwiceAreExpandedOnce)
 {
     // t1 names t2 twice, t2 names t3 twice, and so on: each is expanded once under a root.

@@ -1,0 +1,219 @@
+// The editor's work a user waits for: filling the tree after opening a large folder, a node click
+// on a layer of 200 elements (drawing and grid fill), and one frame of a live drag over it.
+#include "controls/MovableShape.h"
+#include "document/TemplateReader.h"
+#include "editing/EditorSession.h"
+#include "editing/PreviewWidget.h"
+#include "editing/TreeView.h"
+#include "grid/PowGrid.h"
+#include "paths/OpenPlan.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+void WriteFile(const QString& path, const std::string& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    std::ofstream(path.toStdString(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Resident memory of the process in MB (0 where the system does not say).
+double ResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+struct Editor {
+    Editor()
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QHBoxLayout(window.get());
+        widgets.tvwObjects = new TreeView;
+        widgets.pgrProperty = new PowGrid;
+        widgets.pctTemplate = new PreviewWidget;
+        widgets.mshObject = new MovableShape(widgets.pctTemplate);
+        widgets.txtInfo = new QPlainTextEdit;
+        layout->addWidget(widgets.pctTemplate);
+        layout->addWidget(widgets.tvwObjects);
+        layout->addWidget(widgets.pgrProperty);
+        layout->addWidget(widgets.txtInfo);
+        widgets.pgrProperty->setMinimumSize(400, 400);
+        session = std::make_unique<EditorSession>(doc, values, widgets, dialogs);
+        window->resize(1600, 700);
+        window->show();
+    }
+
+    struct NoDialogs : EditorDialogs {
+        std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return {}; }
+        void Message(Icon, const QString&, const QString&) override { }
+        Answer Ask(const QString&, const QString&, bool) override { return Answer::No; }
+        std::optional<QColor> ChooseColor(const QColor&) override { return {}; }
+        std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override { return {}; }
+        std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override { return {}; }
+        QString BrowseForFolder(const QString&) override { return {}; }
+        void PopupMenu(QMenu&, const QPoint&) override { }
+    } dialogs;
+
+    clsOvrinInterface doc;
+    ApplicationValues values;
+    EditorSession::Widgets widgets;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<EditorSession> session;
+};
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// 100 template files of 10 layers, 20 elements each with 9 properties: about 200,000 nodes.
+QString LargeFolder()
+{
+    const QString ui = Folder().path() + QStringLiteral("/big/800_480/ui");
+    if (QDir(ui).exists())
+        return ui;
+    for (int f = 0; f < 100; ++f) {
+        std::string text;
+        for (int l = 0; l < 10; ++l) {
+            text += "<layer layer" + std::to_string(l) + " z=1>\r\n";
+            for (int e = 0; e < 20; ++e)
+                text += "\t<button item" + std::to_string(e) + " x=" + std::to_string(e * 30)
+                    + " y=10 w=30 h=20 bmp=btn.bmp text='Item " + std::to_string(e)
+                    + "' color=#FFFFFF align=center valign=center>\r\n";
+            text += "</layer>\r\n";
+        }
+        WriteFile(ui + QStringLiteral("/file%1.ui").arg(f), text);
+    }
+    return ui;
+}
+
+// A layer of 200 elements with pictures and texts on an 800x480 background.
+QString BusyLayerFile()
+{
+    const QString root = Folder().path() + QStringLiteral("/busy/800_480");
+    const QString file = root + QStringLiteral("/ui/busy_800_480.ui");
+    if (QFile::exists(file))
+        return file;
+    QImage background(800, 480, QImage::Format_RGB32);
+    background.fill(QColor(20, 40, 80));
+    background.save(root + QStringLiteral("/background/default.bmp"), "BMP");
+    QDir().mkpath(root + QStringLiteral("/background"));
+    background.save(root + QStringLiteral("/background/default.bmp"), "BMP");
+    QImage button(36, 24, QImage::Format_RGB32);
+    button.fill(QColor(200, 120, 40));
+    button.save(root + QStringLiteral("/btn.bmp"), "BMP");
+    std::string text = "<layer busy>\r\n";
+    for (int i = 0; i < 200; ++i)
+        text += "\t<button b" + std::to_string(i) + " x=" + std::to_string((i % 20) * 40) + " y="
+            + std::to_string((i / 20) * 48) + " bmp=btn.bmp text='B" + std::to_string(i)
+            + "' color=#FFFFFF align=center valign=center>\r\n";
+    text += "</layer>\r\n";
+    WriteFile(file, text);
+    return file;
+}
+
+double gFillMs = 0;
+double gFillNodes = 0;
+double gMemoryMb = 0;
+
+void BM_FillObjectTreeOfALargeFolder(benchmark::State& state)
+{
+    Editor editor;
+    const std::string folder = LargeFolder().toStdString();
+    for (const PlannedFile& f : PlanOpenFolder(folder))
+        ReadTemplateFile(editor.doc, f.path, false);
+    for (auto _ : state) {
+        // Opening a folder empties the tree before the files are read.
+        editor.widgets.tvwObjects->ClearNodes();
+        const auto start = std::chrono::steady_clock::now();
+        editor.session->FillObjectTree(true);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        gFillMs = gFillMs == 0 ? ms : std::min(gFillMs, ms); // the machine's other work only adds
+    }
+    int nodes = 0;
+    QTreeWidgetItemIterator it(editor.widgets.tvwObjects);
+    while (*it) {
+        ++nodes;
+        ++it;
+    }
+    gFillNodes = nodes;
+    gMemoryMb = ResidentMegabytes();
+    state.counters["nodes"] = nodes;
+}
+
+void BM_NodeClickOnALayerOf200Elements(benchmark::State& state)
+{
+    Editor editor;
+    const std::string file = BusyLayerFile().toStdString();
+    editor.values.CurrentTemplateFile = file;
+    editor.values.CurrentSkinFormat = "800_480";
+    ReadTemplateFile(editor.doc, file, false);
+    editor.session->FillObjectTree(false);
+    TreeView::Node* element = editor.widgets.tvwObjects->Find("Eb105|Lbusy");
+    for (auto _ : state)
+        editor.session->NodeClick(element);
+}
+
+void BM_LiveDragFrame(benchmark::State& state)
+{
+    Editor editor;
+    const std::string file = BusyLayerFile().toStdString();
+    editor.values.CurrentTemplateFile = file;
+    editor.values.CurrentSkinFormat = "800_480";
+    ReadTemplateFile(editor.doc, file, false);
+    editor.session->FillObjectTree(false);
+    editor.session->NodeClick(editor.widgets.tvwObjects->Find("Eb105|Lbusy"));
+    SkinRenderer& renderer = editor.session->Renderer();
+    DrawingSurface& preview = editor.widgets.pctTemplate->Surface();
+    int dx = 0;
+    for (auto _ : state) {
+        // What one pointer move during a drag redraws.
+        dx = (dx + 3) % 60;
+        renderer.SetDisplacement(editor.session->CurrentElement.get(), dx, dx / 2);
+        renderer.RefreshPreview(editor.session->CurrentLayer, editor.session->CurrentElement, preview);
+        renderer.SetDisplacement(nullptr, 0, 0);
+        editor.widgets.pctTemplate->ShowSurface();
+    }
+}
+
+BENCHMARK(BM_FillObjectTreeOfALargeFolder)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NodeClickOnALayerOf200Elements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveDragFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nFillObjectTree of 100 files: %.0f nodes in %.1f ms, fastest of 5 (goal 300 ms); process memory "
+                "%.0f MB (goal 300 MB)\n",
+                gFillNodes, gFillMs, gMemoryMb);
+    std::printf("A live drag frame must stay under 16.7 ms for 60 frames a second.\n");
+    return 0;
+}
