@@ -1,5 +1,7 @@
 #include "Numbers.h"
 
+#include "Text.h"
+
 #include <cmath>
 #include <string>
 
@@ -7,17 +9,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Parses the number starting at text[pos] (after blanks); returns the position after it, or pos
 // when nothing numeric is there.
@@ -100,13 +91,7 @@ double LeadingNumber(std::string_view text)
 
 bool IsNumeric(std::string_view text)
 {
-    std::size_t start = 0;
-    while (start < text.size() && text[start] == ' ')
-        ++start;
-    std::size_t end = text.size();
-    while (end > start && text[end - 1] == ' ')
-        --end;
-    const std::string_view core = text.substr(start, end - start);
+    const std::string_view core = TrimBlanks(text);
     double v = 0;
     const std::size_t after = ParseNumber(core, 0, v);
     return after > 0 && after == core.size();

@@ -34,6 +34,18 @@ template <typename T, typename U> constexpr T Saturate(U value)
 
 double RoundHalfEven(double value);
 
+// The value of one hexadecimal digit, -1 for any other character.
+constexpr int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 template <typename T> T RoundToInt(double value)
 {
     if (value != value)

@@ -137,12 +137,47 @@ std::string SkinFormatFromName(std::string_view baseName)
     return std::string(baseName.substr(start));
 }
 
+namespace {
+
+// Asks the file system itself every time.
+class DirectProbe : public PathProbe {
+public:
+    bool Exists(const std::string& path) override
+    {
+        std::error_code ec;
+        return fs::exists(fs::path(path), ec);
+    }
+    bool IsFile(const std::string& path) override { return FileExists(path); }
+    const std::vector<std::string>* Names(const std::string& folder) override
+    {
+        mNames.clear();
+        std::error_code ec;
+        fs::directory_iterator it(fs::path(folder), ec);
+        if (ec)
+            return nullptr;
+        for (fs::directory_iterator end; !ec && it != end; it.increment(ec))
+            mNames.push_back(it->path().filename().string());
+        return &mNames;
+    }
+
+private:
+    std::vector<std::string> mNames;
+};
+
+} // namespace
+
 std::string ResolveFileIgnoringCase(const std::string& path)
 {
-    if (FileExists(path))
-        return path;
+    DirectProbe probe;
+    return ResolveFileIgnoringCase(path, probe);
+}
+
+std::string ResolveFileIgnoringCase(const std::string& path, PathProbe& probe)
+{
     if (path.empty())
         return std::string();
+    if (probe.IsFile(path))
+        return path;
 #ifndef _WIN32
     // Walk the components; where one does not exist under its spelling, look for it among the
     // names of its folder without regard to case.
@@ -165,25 +200,20 @@ std::string ResolveFileIgnoringCase(const std::string& path)
         std::string candidate = resolved;
         if (!candidate.empty() && candidate.back() != '/')
             candidate += '/';
-        std::error_code ec;
-        const std::string folder = resolved.empty() ? std::string(".") : resolved;
-        if (component == "." || component == ".." || fs::exists(fs::path(candidate + component), ec)) {
+        if (component == "." || component == ".." || probe.Exists(candidate + component)) {
             resolved = candidate + component;
             continue;
         }
-        bool found = false;
-        for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (EqualIgnoringCase(name, component)) {
-                resolved = candidate + name;
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+        const std::vector<std::string>* names = probe.Names(resolved.empty() ? std::string(".") : resolved);
+        if (!names)
             return std::string();
+        const auto match = std::find_if(names->begin(), names->end(),
+                                        [&](const std::string& n) { return EqualIgnoringCase(n, component); });
+        if (match == names->end())
+            return std::string();
+        resolved = candidate + *match;
     }
-    return FileExists(resolved) ? resolved : std::string();
+    return probe.IsFile(resolved) ? resolved : std::string();
 #else
     return std::string();
 #endif

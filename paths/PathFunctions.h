@@ -39,9 +39,22 @@ std::string NormalizedPath(std::string path);
 // each at least three long (main_800_480 gives 800_480, main_1024_600 gives 1024_600); "".
 std::string SkinFormatFromName(std::string_view baseName);
 
+// How the letter-case fallback asks the file system; a caller may keep answers between asks.
+class PathProbe {
+public:
+    virtual ~PathProbe() = default;
+    // Whether anything (file or folder) exists under the path.
+    virtual bool Exists(const std::string& path) = 0;
+    // Whether the path is a file that can be read.
+    virtual bool IsFile(const std::string& path) = 0;
+    // The names in a folder, in listing order; null when it cannot be listed.
+    virtual const std::vector<std::string>* Names(const std::string& folder) = 0;
+};
+
 // The path of an existing file, matching each component without regard to letter case when the
 // exact name does not exist (skins come from a platform whose names ignore case); "" when none.
 std::string ResolveFileIgnoringCase(const std::string& path);
+std::string ResolveFileIgnoringCase(const std::string& path, PathProbe& probe);
 
 // True when the name matches a wildcard pattern of "*" and "?", without regard to letter case.
 bool MatchesWildcard(std::string_view name, std::string_view pattern);

@@ -1,21 +1,8 @@
 #include "Colors.h"
 
+#include "document/Numbers.h"
+
 #include <string>
-
-namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 double HexToValue(std::string_view text)
 {

@@ -82,22 +82,11 @@ void ProbeMemo::Clear()
 }
 
 #ifndef _WIN32
-namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b)
+bool FolderListings::Exists(const std::string& path)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] + 32) : a[i];
-        const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] + 32) : b[i];
-        if (x != y)
-            return false;
-    }
-    return true;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
 }
-
-} // namespace
 
 const std::vector<std::string>* FolderListings::Names(const std::string& folder)
 {
@@ -121,48 +110,11 @@ const std::vector<std::string>* FolderListings::Names(const std::string& folder)
     return &(mFolders[folder] = std::move(listing)).names;
 }
 
-std::string FolderListings::ResolveIgnoringCase(const std::string& path)
-{
-    if (path.empty())
-        return std::string();
-    if (ProbeFile(path))
-        return path;
-    std::string work = path;
-    std::replace(work.begin(), work.end(), '\\', '/');
-    std::string resolved;
-    std::size_t pos = 0;
-    if (work[0] == '/') {
-        resolved = "/";
-        pos = 1;
-    }
-    while (pos <= work.size()) {
-        std::size_t next = work.find('/', pos);
-        if (next == std::string::npos)
-            next = work.size();
-        const std::string component = work.substr(pos, next - pos);
-        pos = next + 1;
-        if (component.empty())
-            continue;
-        std::string candidate = resolved;
-        if (!candidate.empty() && candidate.back() != '/')
-            candidate += '/';
-        struct stat st {};
-        if (component == "." || component == ".." || ::stat((candidate + component).c_str(), &st) == 0) {
-            resolved = candidate + component;
-            continue;
-        }
-        const std::vector<std::string>* names = Names(resolved.empty() ? std::string(".") : resolved);
-        if (!names)
-            return std::string();
-        const auto match = std::find_if(names->begin(), names->end(),
-                                        [&](const std::string& n) { return SameIgnoringCase(n, component); });
-        if (match == names->end())
-            return std::string();
-        resolved = candidate + *match;
-    }
-    return ProbeFile(resolved) ? resolved : std::string();
-}
 #else
-std::string FolderListings::ResolveIgnoringCase(const std::string&) { return std::string(); }
+bool FolderListings::Exists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::path(path), ec);
+}
 const std::vector<std::string>* FolderListings::Names(const std::string&) { return nullptr; }
 #endif

@@ -2,6 +2,8 @@
 // Whether a file can be opened for reading, and what identifies its content for the picture
 // cache, found with as few calls to the system as possible: every draw asks again.
 
+#include "paths/PathFunctions.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -20,18 +22,21 @@ bool ProbeFile(const std::string& path, FileStamp* stamp = nullptr);
 // Names of folders, kept while a folder's modification time stays what it was (adding, removing
 // or renaming an entry changes it): the letter-case fallback of every missing picture lists
 // folders, and every draw of a missing picture would list them again.
-class FolderListings {
+class FolderListings : public PathProbe {
 public:
     // The same answer as ResolveFileIgnoringCase: the spelling on disk of a file whose path
     // components match without regard to case; "" when there is none.
-    std::string ResolveIgnoringCase(const std::string& path);
+    std::string ResolveIgnoringCase(const std::string& path) { return ResolveFileIgnoringCase(path, *this); }
+
+    bool Exists(const std::string& path) override;
+    bool IsFile(const std::string& path) override { return ProbeFile(path); }
+    const std::vector<std::string>* Names(const std::string& folder) override;
 
 private:
     struct Listing {
         std::int64_t modified = 0;
         std::vector<std::string> names;
     };
-    const std::vector<std::string>* Names(const std::string& folder);
     std::unordered_map<std::string, Listing> mFolders;
 };
 
