@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -242,42 +245,60 @@ void DrawingSurface::SetFontSize(std::int64_t points)
     FontChanged();
 }
 
-void DrawingSurface::FontChanged()
+struct DrawingSurface::FontData {
+    FontData(const QFont& f, const QImage& device)
+        : font(f)
+        , metrics(f, &device)
+    {
+    }
+    QFont font;
+    QFontMetricsF metrics;
+    std::unordered_map<std::string, double> widths;
+};
+
+void DrawingSurface::FontChanged() { mFontData.reset(); }
+
+DrawingSurface::FontData& DrawingSurface::CurrentFont()
 {
-    mFont.reset();
-    mMetrics.reset();
-    mWidths.clear();
+    if (mFontData)
+        return *mFontData;
+    // Metrics depend on the resolution only, which every surface shares.
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        SetSurfaceResolution(image);
+        return image;
+    }();
+    static std::map<std::tuple<std::string, bool, int>, std::shared_ptr<FontData>> fonts;
+    auto key = std::make_tuple(mFontName, mFontBold, mFontSize);
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        if (fonts.size() > 256)
+            fonts.clear(); // surfaces keep the fonts they use
+        QFont font(TextFromBytes(mFontName));
+        font.setBold(mFontBold);
+        font.setPointSize(mFontSize);
+        it = fonts.emplace(std::move(key), std::make_shared<FontData>(font, device)).first;
+    }
+    mFontData = it->second;
+    return *mFontData;
 }
 
 double DrawingSurface::LineWidth(std::string_view line)
 {
-    for (const auto& [text, width] : mWidths)
-        if (text == line)
-            return width;
-    const double width = Metrics().horizontalAdvance(TextFromBytes(line));
-    if (mWidths.size() >= 8)
-        mWidths.erase(mWidths.begin());
-    mWidths.emplace_back(std::string(line), width);
+    FontData& f = CurrentFont();
+    auto it = f.widths.find(std::string(line));
+    if (it != f.widths.end())
+        return it->second;
+    if (f.widths.size() > 4096)
+        f.widths.clear();
+    const double width = f.metrics.horizontalAdvance(TextFromBytes(line));
+    f.widths.emplace(std::string(line), width);
     return width;
 }
 
-const QFont& DrawingSurface::Font()
-{
-    if (!mFont) {
-        QFont font(TextFromBytes(mFontName));
-        font.setBold(mFontBold);
-        font.setPointSize(mFontSize);
-        mFont = font;
-    }
-    return *mFont;
-}
+const QFont& DrawingSurface::Font() { return CurrentFont().font; }
 
-const QFontMetricsF& DrawingSurface::Metrics()
-{
-    if (!mMetrics)
-        mMetrics.emplace(Font(), &mImage);
-    return *mMetrics;
-}
+const QFontMetricsF& DrawingSurface::Metrics() { return CurrentFont().metrics; }
 
 double DrawingSurface::TextWidth(std::string_view text)
 {

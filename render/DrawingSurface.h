@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,11 +112,12 @@ private:
     std::string mFontName = "Verdana";
     bool mFontBold = false;
     int mFontSize = 8;
-    std::optional<QFont> mFont;
-    std::optional<QFontMetricsF> mMetrics;
-    // Widths of the last lines measured in the current font: drawing one line asks for its width
-    // several times, and shaping text is the dearest part of it.
-    std::vector<std::pair<std::string, double>> mWidths;
+    // The current font with its metrics and the widths measured in it, shared by every surface
+    // of the program: every element sets its font again, and shaping text is the dearest part
+    // of drawing it.
+    struct FontData;
+    std::shared_ptr<FontData> mFontData;
+    FontData& CurrentFont();
     double LineWidth(std::string_view line);
     void FontChanged();
 };
