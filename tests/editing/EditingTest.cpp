@@ -212,6 +212,12 @@ TEST_F(Editing, GridEditsKeepQuotesAndQuoteWhatNeedsIt)
     Click("Et|Lmain");
     TypeValue("text", "Main menu"); // over the unquoted Title
     EXPECT_EQ(Raw("main", "t", "text"), "'Main menu'");
+    {
+        clsOvrinInterface saved;
+        ReadTemplateText(saved, WriteTemplateText(doc), false);
+        EXPECT_EQ(saved.Layers().Item("main")->SubElements().Item("t")->Properties.PropertyExist("text")->StringValue(),
+                  "Main menu");
+    }
     Click("Et|Lmain");
     TypeValue("text", "Plain");
     EXPECT_EQ(Raw("main", "t", "text"), "'Plain'"); // a quoted value keeps its quotes
