@@ -117,7 +117,6 @@ QString BusyLayerFile()
         return file;
     QImage background(800, 480, QImage::Format_RGB32);
     background.fill(QColor(20, 40, 80));
-    background.save(root + QStringLiteral("/background/default.bmp"), "BMP");
     QDir().mkpath(root + QStringLiteral("/background"));
     background.save(root + QStringLiteral("/background/default.bmp"), "BMP");
     QImage button(36, 24, QImage::Format_RGB32);
@@ -162,14 +161,20 @@ void BM_FillObjectTreeOfALargeFolder(benchmark::State& state)
     state.counters["nodes"] = nodes;
 }
 
-void BM_NodeClickOnALayerOf200Elements(benchmark::State& state)
+// Opens the busy layer's file in the editor.
+void OpenBusyLayer(Editor& editor)
 {
-    Editor editor;
     const std::string file = BusyLayerFile().toStdString();
     editor.values.CurrentTemplateFile = file;
     editor.values.CurrentSkinFormat = "800_480";
     ReadTemplateFile(editor.doc, file, false);
     editor.session->FillObjectTree(false);
+}
+
+void BM_NodeClickOnALayerOf200Elements(benchmark::State& state)
+{
+    Editor editor;
+    OpenBusyLayer(editor);
     TreeView::Node* element = editor.widgets.tvwObjects->Find("Eb105|Lbusy");
     for (auto _ : state)
         editor.session->NodeClick(element);
@@ -178,11 +183,7 @@ void BM_NodeClickOnALayerOf200Elements(benchmark::State& state)
 void BM_LiveDragFrame(benchmark::State& state)
 {
     Editor editor;
-    const std::string file = BusyLayerFile().toStdString();
-    editor.values.CurrentTemplateFile = file;
-    editor.values.CurrentSkinFormat = "800_480";
-    ReadTemplateFile(editor.doc, file, false);
-    editor.session->FillObjectTree(false);
+    OpenBusyLayer(editor);
     editor.session->NodeClick(editor.widgets.tvwObjects->Find("Eb105|Lbusy"));
     SkinRenderer& renderer = editor.session->Renderer();
     DrawingSurface& preview = editor.widgets.pctTemplate->Surface();
