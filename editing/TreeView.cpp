@@ -63,20 +63,24 @@ void TreeView::ClearNodes()
     mNodes.clear();
     clear();
     mKeyBlocks.clear();
+    mLongKeys.clear();
     mKeyBlockUsed = 0;
 }
 
 std::string_view TreeView::KeepKey(std::string_view key)
 {
-    if (key.size() > kKeyBlockSize)
-        mKeyBlocks.insert(mKeyBlocks.begin(), std::make_unique<char[]>(key.size()));
-    else if (mKeyBlocks.empty() || mKeyBlockUsed + key.size() > kKeyBlockSize) {
-        mKeyBlocks.push_back(std::make_unique<char[]>(kKeyBlockSize));
-        mKeyBlockUsed = 0;
-    }
-    char* at = key.size() > kKeyBlockSize ? mKeyBlocks.front().get() : mKeyBlocks.back().get() + mKeyBlockUsed;
-    if (key.size() <= kKeyBlockSize)
+    char* at = nullptr;
+    if (key.size() > kKeyBlockSize / 4) {
+        mLongKeys.push_back(std::make_unique<char[]>(key.size()));
+        at = mLongKeys.back().get();
+    } else {
+        if (mKeyBlocks.empty() || mKeyBlockUsed + key.size() > kKeyBlockSize) {
+            mKeyBlocks.push_back(std::make_unique<char[]>(kKeyBlockSize));
+            mKeyBlockUsed = 0;
+        }
+        at = mKeyBlocks.back().get() + mKeyBlockUsed;
         mKeyBlockUsed += key.size();
+    }
     std::copy(key.begin(), key.end(), at);
     return std::string_view(at, key.size());
 }

@@ -69,6 +69,7 @@ private:
 
     // The keys of all nodes, in blocks that never move; the map and the nodes view them.
     std::vector<std::unique_ptr<char[]>> mKeyBlocks;
+    std::vector<std::unique_ptr<char[]>> mLongKeys; // each in an allocation of its own
     std::size_t mKeyBlockUsed = 0;
     std::unordered_map<std::string_view, Node*> mNodes;
     QList<QIcon> mImages;

@@ -542,3 +542,28 @@ TEST(StoredText, ValuesReadBackAsStored)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TreeViewKeys, LongAndShortKeysStayFindable)
+{
+    TreeView view;
+    const std::string longKey = "L" + std::string(70000, 'x');
+    TreeView::Node* first = view.Add(nullptr, "La", Q("a"));
+    TreeView::Node* big = view.Add(nullptr, longKey, Q("big"));
+    std::vector<std::string> keys;
+    for (int i = 0; i < 5000; ++i)
+        keys.push_back("Pprop" + std::to_string(i) + "|Eelement|Llayer");
+    for (const std::string& k : keys)
+        view.Add(first, k, Q("p"));
+    EXPECT_EQ(view.Find("La"), first);
+    EXPECT_EQ(view.Find(longKey), big);
+    EXPECT_EQ(TreeView::NodeKey(big), longKey);
+    for (const std::string& k : keys)
+        ASSERT_EQ(TreeView::NodeKey(view.Find(k)), k);
+    view.Remove(first);
+    EXPECT_EQ(view.Find(keys.front()), nullptr);
+    EXPECT_EQ(view.Find(longKey), big);
+}
+
+} // namespace
