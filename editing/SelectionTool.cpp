@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 
+#include <vector>
+
 void EditorSession::RefreshPreview()
 {
     mRenderer.RefreshPreview(CurrentLayer, CurrentElement, mWidgets.pctTemplate->Surface());
@@ -68,14 +70,19 @@ void EditorSession::PreviewMouseDown(int px, int py)
 
     // Tried in the reverse of the painting order: the greatest depth first, the later element
     // first on equal depth.
+    std::vector<std::int32_t> depths;
+    depths.reserve(static_cast<std::size_t>(layer.SubElements().Count()));
+    for (const ElementPtr& e : layer.SubElements())
+        depths.push_back(ValueOrDefault(mDocument.GetElementValue("z", *e), defaultDepth));
     ElementPtr hit;
     for (std::int32_t round = 0; round < layer.SubElements().Count(); ++round) {
         ElementPtr best;
         std::int32_t bestDepth = 0;
+        std::size_t i = 0;
         for (const ElementPtr& e : layer.SubElements()) {
+            const std::int32_t depth = depths[i++];
             if (e->bDraw)
                 continue;
-            const std::int32_t depth = ValueOrDefault(mDocument.GetElementValue("z", *e), defaultDepth);
             if (!best || depth >= bestDepth) {
                 best = e;
                 bestDepth = depth;
