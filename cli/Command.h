@@ -38,6 +38,6 @@ std::string AbsolutePath(const std::string& path);
 // Reads "--name VALUE" or "--name=VALUE" at args[i]; true (and i moved past it) when it is that
 // option. A missing VALUE is a usage error.
 bool TakeOption(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
-                std::string& value);
+    std::string& value);
 
 } // namespace cli

@@ -21,7 +21,8 @@ std::vector<std::string> SplitNames(const std::string& list)
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = list.find(',', start);
-        names.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        names.push_back(
+            list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos)
             break;
         start = comma + 1;
@@ -30,10 +31,10 @@ std::vector<std::string> SplitNames(const std::string& list)
 }
 
 void AppendElements(std::string& out, const clsOvrinInterface& doc, const clsElements& list,
-                    const std::vector<std::string>& resolve, int depth);
+    const std::vector<std::string>& resolve, int depth);
 
 void AppendElement(std::string& out, const clsOvrinInterface& doc, const clsElement& e,
-                   const std::vector<std::string>& resolve, int depth)
+    const std::vector<std::string>& resolve, int depth)
 {
     out += "{\"type\": ";
     AppendJsonString(out, e.ElementType());
@@ -71,7 +72,7 @@ void AppendElement(std::string& out, const clsOvrinInterface& doc, const clsElem
 }
 
 void AppendElements(std::string& out, const clsOvrinInterface& doc, const clsElements& list,
-                    const std::vector<std::string>& resolve, int depth)
+    const std::vector<std::string>& resolve, int depth)
 {
     if (list.empty()) {
         out += "[]";
@@ -177,10 +178,10 @@ int RunFormat(const std::vector<std::string>& args)
     return kExitOk;
 }
 
-const CommandRegistration dump({ "dump",
-    "dump [--ref FILE]... [--open] [--resolve NAME[,NAME...]] FILE...", RunDump });
-const CommandRegistration format({ "format", "format [--ref FILE]... [--open] FILE [-o OUT]",
-    RunFormat });
+const CommandRegistration dump(
+    { "dump", "dump [--ref FILE]... [--open] [--resolve NAME[,NAME...]] FILE...", RunDump });
+const CommandRegistration format(
+    { "format", "format [--ref FILE]... [--open] FILE [-o OUT]", RunFormat });
 
 } // namespace
 } // namespace cli

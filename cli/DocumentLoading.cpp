@@ -36,7 +36,7 @@ bool Read(clsOvrinInterface& document, const std::string& path, bool external, s
 } // namespace
 
 bool LoadDocument(clsOvrinInterface& document, ApplicationValues& values,
-                  const LoadRequest& request, std::string& reason)
+    const LoadRequest& request, std::string& reason)
 {
     document.Clear();
     for (const std::string& ref : request.refs)

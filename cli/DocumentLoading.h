@@ -11,9 +11,9 @@
 namespace cli {
 
 struct LoadRequest {
-    std::vector<std::string> refs;  // read with bExternal true, in order
+    std::vector<std::string> refs; // read with bExternal true, in order
     std::vector<std::string> files; // read with bExternal false, in order
-    bool open = false;              // exactly one file, read as the "Open" command does
+    bool open = false; // exactly one file, read as the "Open" command does
 };
 
 // Reads the options --ref FILE (repeatable) and --open at args[i]; true when it was one of them.
@@ -23,6 +23,6 @@ bool TakeLoadOption(const std::vector<std::string>& args, std::size_t& i, LoadRe
 // file name, CurrentSkinFormat for --open. On a file that cannot be read returns false with the
 // reason.
 bool LoadDocument(clsOvrinInterface& document, ApplicationValues& values,
-                  const LoadRequest& request, std::string& reason);
+    const LoadRequest& request, std::string& reason);
 
 } // namespace cli

@@ -76,7 +76,8 @@ void RequireOutputName(const std::string& output)
         throw UsageError { "OUT must end in .png or .ppm" };
 }
 
-bool TakeSkinOptions(const std::vector<std::string>& args, std::size_t& i, ApplicationValues& values)
+bool TakeSkinOptions(
+    const std::vector<std::string>& args, std::size_t& i, ApplicationValues& values)
 {
     std::string value;
     if (TakeOption(args, i, "--skin-dir", value)) {
@@ -90,7 +91,10 @@ bool TakeSkinOptions(const std::vector<std::string>& args, std::size_t& i, Appli
     return false;
 }
 
-[[noreturn]] void UnknownOption(const std::string& arg) { throw UsageError { "unknown option " + arg }; }
+[[noreturn]] void UnknownOption(const std::string& arg)
+{
+    throw UsageError { "unknown option " + arg };
+}
 
 int RunFind(const std::vector<std::string>& args)
 {
@@ -162,9 +166,11 @@ int RunConvert(const std::vector<std::string>& args)
         return kExitFile;
     }
     const SkinPicture decoded = DecodeSkinPicture(path);
-    if (decoded.status == PictureStatus::NotAPicture || decoded.status == PictureStatus::Unreadable) {
-        std::fprintf(stderr, "ovrin8-cli convert: %s is neither a bitmap (BM), an RL bitmap nor a JPEG picture\n",
-                     path.c_str());
+    if (decoded.status == PictureStatus::NotAPicture
+        || decoded.status == PictureStatus::Unreadable) {
+        std::fprintf(stderr,
+            "ovrin8-cli convert: %s is neither a bitmap (BM), an RL bitmap nor a JPEG picture\n",
+            path.c_str());
         return kExitFile;
     }
     WriteStderr(decoded.picture->info);
@@ -291,8 +297,9 @@ struct Missing {
     std::string reference;
 };
 
-void CheckElement(const clsOvrinInterface& doc, const ApplicationValues& values, const clsElement& e,
-                  const std::string& key, const std::string& file, std::vector<Missing>& missing)
+void CheckElement(const clsOvrinInterface& doc, const ApplicationValues& values,
+    const clsElement& e, const std::string& key, const std::string& file,
+    std::vector<Missing>& missing)
 {
     (void)doc;
     for (const char* name : { "bmp", "sprind", "iconspr" }) {
@@ -334,9 +341,9 @@ bool BackgroundExists(const ApplicationValues& values)
         return true;
     if (values.DefaultSkinDirectory.empty() || values.CurrentSkinFormat.empty())
         return false;
-    std::string other = JoinPath(JoinPath(JoinPath(values.DefaultSkinDirectory, values.CurrentSkinFormat),
-                                          "background"),
-                                 "default.bmp");
+    std::string other = JoinPath(
+        JoinPath(JoinPath(values.DefaultSkinDirectory, values.CurrentSkinFormat), "background"),
+        "default.bmp");
     return SkinFileExists(other);
 }
 
@@ -383,18 +390,20 @@ int RunCheck(const std::vector<std::string>& args)
         if (!format.empty())
             values.CurrentSkinFormat = format;
         if (!BackgroundExists(values))
-            missing.push_back({ file, "", "background", "background" + std::string(1, kNativeSeparator) + "default.bmp" });
+            missing.push_back({ file, "", "background",
+                "background" + std::string(1, kNativeSeparator) + "default.bmp" });
         for (const ElementPtr& t : doc.Templates())
             CheckElement(doc, values, *t, "T" + t->IDKey, file, missing);
         for (const ElementPtr& l : doc.Layers())
-            CheckElement(doc, values, *l, (l->ElementType() == "STATE" ? "S" : "L") + l->IDKey, file,
-                         missing);
+            CheckElement(doc, values, *l, (l->ElementType() == "STATE" ? "S" : "L") + l->IDKey,
+                file, missing);
         for (const ElementPtr& h : doc.Headers())
             CheckElement(doc, values, *h, h->IDKey, file, missing);
     }
     std::string out;
     for (const Missing& m : missing)
-        out += m.file + "\t" + (m.key.empty() ? "-" : m.key) + "\t" + m.property + "\t" + m.reference + "\n";
+        out += m.file + "\t" + (m.key.empty() ? "-" : m.key) + "\t" + m.property + "\t"
+            + m.reference + "\n";
     WriteStdout(out);
     return missing.empty() ? kExitOk : kExitFile;
 }
@@ -406,8 +415,8 @@ const CommandRegistration render({ "render",
     "render FILE --node NODEKEY [--skin-dir DIR] [--skin-format F] [--rects] [--size WxH] "
     "-o OUT.(png|ppm)",
     RunRender });
-const CommandRegistration check({ "check", "check FILE|FOLDER [--skin-dir DIR] [--skin-format F]",
-    RunCheck });
+const CommandRegistration check(
+    { "check", "check FILE|FOLDER [--skin-dir DIR] [--skin-format F]", RunCheck });
 
 } // namespace
 } // namespace cli

@@ -35,8 +35,8 @@ std::string AbsolutePath(const std::string& path)
     return ec ? path : p.lexically_normal().string();
 }
 
-bool TakeOption(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
-                std::string& value)
+bool TakeOption(
+    const std::vector<std::string>& args, std::size_t& i, std::string_view name, std::string& value)
 {
     const std::string& a = args[i];
     if (a == name) {
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
             return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
         } catch (const cli::UsageError& e) {
             std::fprintf(stderr, "ovrin8-cli %s: %s\nusage: ovrin8-cli %s\n", c.name.c_str(),
-                         e.message.c_str(), c.usage.c_str());
+                e.message.c_str(), c.usage.c_str());
             return cli::kExitUsage;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "ovrin8-cli %s: %s\n", c.name.c_str(), e.what());

@@ -3,7 +3,7 @@
 #include <vector>
 
 bool ResolveNodeKey(const clsOvrinInterface& document, std::string_view key, ElementPtr& layer,
-                    ElementPtr& element, PropertyPtr& property)
+    ElementPtr& element, PropertyPtr& property)
 {
     std::vector<std::string_view> segments;
     std::size_t start = 0;

@@ -13,7 +13,7 @@
 // layer's child, "P" (with an element) sets property. Only objects named by a processed segment
 // are assigned. True when at least one segment was processed.
 bool ResolveNodeKey(const clsOvrinInterface& document, std::string_view key, ElementPtr& layer,
-                    ElementPtr& element, PropertyPtr& property);
+    ElementPtr& element, PropertyPtr& property);
 
 // The key of the node a keyed node hangs below ("" for a root node).
 std::string_view ParentNodeKey(std::string_view key);

@@ -7,8 +7,14 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Parses the number starting at text[pos] (after blanks); returns the position after it, or pos
 // when nothing numeric is there.
@@ -97,4 +103,7 @@ bool IsNumeric(std::string_view text)
     return after > 0 && after == core.size();
 }
 
-double RoundHalfEven(double value) { return std::nearbyint(value); }
+double RoundHalfEven(double value)
+{
+    return std::nearbyint(value);
+}

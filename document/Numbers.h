@@ -22,7 +22,8 @@ template <typename T, typename U> constexpr T Saturate(U value)
 {
     if constexpr (std::numeric_limits<U>::is_signed) {
         if (value < static_cast<U>(0)
-            && static_cast<long long>(value) < static_cast<long long>(std::numeric_limits<T>::min()))
+            && static_cast<long long>(value)
+                < static_cast<long long>(std::numeric_limits<T>::min()))
             return std::numeric_limits<T>::min();
     }
     if (value > static_cast<U>(0)

@@ -12,7 +12,7 @@ enum class Tag {
     Header,
     HeaderEnd,
     Var,
-    Container,    // layer, element_template, observer, state
+    Container, // layer, element_template, observer, state
     ContainerEnd, // their closing words and /var, which the writer emits for a var with children
     Script,
     ScriptEnd,
@@ -129,9 +129,8 @@ void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool b
         const std::string_view tagText = tagWord;
         const std::string_view nameText = name;
 
-        auto topLevel = [&]() -> clsElements& {
-            return st.header ? document.Headers() : document.Layers();
-        };
+        auto topLevel
+            = [&]() -> clsElements& { return st.header ? document.Headers() : document.Layers(); };
 
         switch (tag) {
         case Tag::Header:
@@ -163,13 +162,15 @@ void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool b
         case Tag::ScriptEnd:
             st.script = false;
             // Closes a top-level script, also when tag lines inside it made children.
-            if (st.container && (st.current == st.container || st.container->ElementType() == "SCRIPT"))
+            if (st.container
+                && (st.current == st.container || st.container->ElementType() == "SCRIPT"))
                 st.container = nullptr;
             st.current = nullptr;
             break;
         case Tag::Template:
         case Tag::FontType: {
-            clsElements& definitions = tag == Tag::Template ? document.Templates() : document.Fonts();
+            clsElements& definitions
+                = tag == Tag::Template ? document.Templates() : document.Fonts();
             ElementPtr e = definitions.Add(nameText, tagText);
             e->bExternal = bExternal;
             st.current = e;
@@ -178,7 +179,8 @@ void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool b
         case Tag::Other:
             // An element outside every container has no place to go: it is dropped with its
             // attributes and script lines.
-            st.current = st.container ? st.container->SubElements().Add(nameText, tagText) : nullptr;
+            st.current
+                = st.container ? st.container->SubElements().Add(nameText, tagText) : nullptr;
             break;
         }
 

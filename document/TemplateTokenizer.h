@@ -10,8 +10,8 @@ namespace tokens {
 
 enum : std::uint8_t {
     kSignificant = 1, // letters, digits and _ \ + - " # ' / = > < ;
-    kWord = 2,        // letters, digits, _ and /
-    kValue = 4,       // letters, digits and _ \ + - / # .
+    kWord = 2, // letters, digits, _ and /
+    kValue = 4, // letters, digits and _ \ + - / # .
 };
 
 struct CharTable {
@@ -35,9 +35,18 @@ struct CharTable {
 
 inline constexpr CharTable kChars {};
 
-inline bool IsSignificant(char c) { return kChars.flags[static_cast<unsigned char>(c)] & kSignificant; }
-inline bool IsWordChar(char c) { return kChars.flags[static_cast<unsigned char>(c)] & kWord; }
-inline bool IsValueChar(char c) { return kChars.flags[static_cast<unsigned char>(c)] & kValue; }
+inline bool IsSignificant(char c)
+{
+    return kChars.flags[static_cast<unsigned char>(c)] & kSignificant;
+}
+inline bool IsWordChar(char c)
+{
+    return kChars.flags[static_cast<unsigned char>(c)] & kWord;
+}
+inline bool IsValueChar(char c)
+{
+    return kChars.flags[static_cast<unsigned char>(c)] & kValue;
+}
 
 } // namespace tokens
 
@@ -45,7 +54,10 @@ inline bool IsValueChar(char c) { return kChars.flags[static_cast<unsigned char>
 // end of a line can take in the lines that follow.
 class TemplateTokenizer {
 public:
-    explicit TemplateTokenizer(std::string_view text) : mText(text) { }
+    explicit TemplateTokenizer(std::string_view text)
+        : mText(text)
+    {
+    }
 
     // Makes the next line of the file the current line; false after the last one.
     bool NextLine();

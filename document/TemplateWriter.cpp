@@ -15,10 +15,10 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 enum class ListKind {
-    Headers,        // containers of the header block
-    Definitions,    // templates and fonts
-    Layers,         // top-level containers and scripts
-    Children,       // elements of a container
+    Headers, // containers of the header block
+    Definitions, // templates and fonts
+    Layers, // top-level containers and scripts
+    Children, // elements of a container
     ScriptChildren, // elements written inside a top-level script's block
 };
 
@@ -31,9 +31,15 @@ inline void Prefetch(const void* p)
 #endif
 }
 
-bool IsScript(const clsElement& e) { return e.ElementType() == "SCRIPT"; }
+bool IsScript(const clsElement& e)
+{
+    return e.ElementType() == "SCRIPT";
+}
 
-bool IsScriptLine(const clsProperty& p) { return p.Key() == kScriptLineKey; }
+bool IsScriptLine(const clsProperty& p)
+{
+    return p.Key() == kScriptLineKey;
+}
 
 // An element whose script lines can only read back when its tag line stands inside a script
 // block (it was written inside one in the file it came from).
@@ -64,14 +70,18 @@ const clsElement* FirstWritten(const clsElements& list)
 // script lines.
 class Writer {
 public:
-    explicit Writer(std::string& out) : mOut(out) { }
+    explicit Writer(std::string& out)
+        : mOut(out)
+    {
+    }
 
     void Plan(const clsElements& list)
     {
         for (const ElementPtr& e : list) {
             if (e->bExternal)
                 continue;
-            mSizeGuess += 24 + e->strName.size() + 20 * static_cast<std::size_t>(e->Properties.Count());
+            mSizeGuess
+                += 24 + e->strName.size() + 20 * static_cast<std::size_t>(e->Properties.Count());
             mKinds.push_back(IsScript(*e) ? kScript : NeedsScriptBlock(*e) ? kNeedsBlock : kPlain);
             if (!e->IsUseLayer() && e->HasSubElements())
                 Plan(e->SubElements());
@@ -392,7 +402,10 @@ private:
     const clsElement* mCurrent = nullptr;
 };
 
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
+std::string ErrnoText(int error)
+{
+    return std::generic_category().message(error);
+}
 
 // Writes bytes to a new file that must not exist yet; flushed to disk before it is closed.
 bool WriteNewFile(const std::filesystem::path& path, std::string_view bytes, std::string& reason)
@@ -454,8 +467,8 @@ bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes, st
     return true;
 }
 
-bool MakeBackup(const std::filesystem::path& target, const std::filesystem::path& backup,
-                std::string& reason)
+bool MakeBackup(
+    const std::filesystem::path& target, const std::filesystem::path& backup, std::string& reason)
 {
     // Copied beside the backup first, so that an older backup stays when the copy fails.
     const std::filesystem::path temporary = TemporaryBeside(backup);
@@ -508,8 +521,8 @@ std::string BackupPath(const std::string& fileName)
     return fileName.substr(0, dot + 1) + "bak";
 }
 
-bool SaveTemplateFile(const clsOvrinInterface& document, const std::string& fileName,
-                      std::string& reason)
+bool SaveTemplateFile(
+    const clsOvrinInterface& document, const std::string& fileName, std::string& reason)
 {
     const std::filesystem::path target(fileName);
     std::error_code ec;

@@ -17,8 +17,8 @@ std::string WriteElement(const clsElements& elements, std::int16_t level);
 // Saves the document over fileName. An existing file is first copied to its backup path; the new
 // text goes to a temporary file in the same folder that then replaces the target, so that a
 // failure leaves the old file as it was. On failure returns false and sets reason.
-bool SaveTemplateFile(const clsOvrinInterface& document, const std::string& fileName,
-                      std::string& reason);
+bool SaveTemplateFile(
+    const clsOvrinInterface& document, const std::string& fileName, std::string& reason);
 
 // The backup path of a file: its path with the extension of its file name replaced by "bak", or
 // with ".bak" appended when the file name has no ".".

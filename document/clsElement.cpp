@@ -1,7 +1,7 @@
 #include "clsElement.h"
 
-#include "clsElements.h"
 #include "Text.h"
+#include "clsElements.h"
 
 clsElement::clsElement() = default;
 
@@ -18,11 +18,17 @@ const clsElements& clsElement::SubElements() const
     return mSubElements ? *mSubElements : kNone;
 }
 
-bool clsElement::HasSubElements() const { return mSubElements && !mSubElements->empty(); }
+bool clsElement::HasSubElements() const
+{
+    return mSubElements && !mSubElements->empty();
+}
 
 clsElement::~clsElement() = default;
 
-void clsElement::SetElementType(std::string_view type) { mElementType = AsciiUpper(type); }
+void clsElement::SetElementType(std::string_view type)
+{
+    mElementType = AsciiUpper(type);
+}
 
 ElementPtr clsElements::Add(std::string_view strName, std::string_view strElementType)
 {

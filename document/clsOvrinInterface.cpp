@@ -8,7 +8,7 @@ namespace {
 // Walks one chain of definitions starting at the reference property; returns the property that
 // holds the key, or nothing.
 PropertyPtr WalkChain(const clsElements& definitions, std::string_view referenceName,
-                      PropertyPtr reference, std::string_view strKey)
+    PropertyPtr reference, std::string_view strKey)
 {
     std::vector<const clsElement*> visited;
     while (reference) {
@@ -27,8 +27,8 @@ PropertyPtr WalkChain(const clsElements& definitions, std::string_view reference
 
 } // namespace
 
-std::string clsOvrinInterface::GetElementValue(std::string_view strKey,
-                                               const clsElement& mElement) const
+std::string clsOvrinInterface::GetElementValue(
+    std::string_view strKey, const clsElement& mElement) const
 {
     if (PropertyPtr own = mElement.Properties.PropertyExist(strKey))
         return own->value;

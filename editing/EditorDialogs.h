@@ -19,19 +19,22 @@ public:
     virtual ~EditorDialogs() = default;
 
     // The text typed, or nothing when the box was cancelled.
-    virtual std::optional<QString> InputBox(const QString& prompt, const QString& title,
-                                            const QString& preset) = 0;
+    virtual std::optional<QString> InputBox(
+        const QString& prompt, const QString& title, const QString& preset)
+        = 0;
     virtual void Message(Icon icon, const QString& text, const QString& title) = 0;
     // Yes or No; with cancel, also Cancel.
     virtual Answer Ask(const QString& text, const QString& title, bool withCancel) = 0;
     virtual std::optional<QColor> ChooseColor(const QColor& initial) = 0;
     // The chosen file, or nothing when cancelled. Filter entries are "description|pattern"
     // pairs joined by "|".
-    virtual std::optional<QString> OpenFile(const QString& filter, const QString& title,
-                                            const QString& preset) = 0;
+    virtual std::optional<QString> OpenFile(
+        const QString& filter, const QString& title, const QString& preset)
+        = 0;
     // The file name to save under (preset given), or nothing when cancelled.
-    virtual std::optional<QString> SaveFile(const QString& filter, const QString& title,
-                                            const QString& preset) = 0;
+    virtual std::optional<QString> SaveFile(
+        const QString& filter, const QString& title, const QString& preset)
+        = 0;
     // A folder, or "" when cancelled.
     virtual QString BrowseForFolder(const QString& title) = 0;
     // Pops up a context menu at a global position and runs the chosen item.

@@ -14,15 +14,20 @@
 const QStringList& EditorSession::ObjectTypes()
 {
     static const QStringList types = {
-        QStringLiteral("TEXT"),   QStringLiteral("SPRITE"),     QStringLiteral("BUTTON"),
-        QStringLiteral("CHECKBOX"), QStringLiteral("SLIDER"),   QStringLiteral("HSCROLLBAR"),
-        QStringLiteral("LIST"),   QStringLiteral("PUSHBUTTON"),
+        QStringLiteral("TEXT"),
+        QStringLiteral("SPRITE"),
+        QStringLiteral("BUTTON"),
+        QStringLiteral("CHECKBOX"),
+        QStringLiteral("SLIDER"),
+        QStringLiteral("HSCROLLBAR"),
+        QStringLiteral("LIST"),
+        QStringLiteral("PUSHBUTTON"),
     };
     return types;
 }
 
 EditorSession::EditorSession(clsOvrinInterface& document, ApplicationValues& values,
-                             const Widgets& widgets, EditorDialogs& dialogs, QObject* parent)
+    const Widgets& widgets, EditorDialogs& dialogs, QObject* parent)
     : QObject(parent)
     , mDocument(document)
     , mValues(values)
@@ -41,8 +46,9 @@ EditorSession::EditorSession(clsOvrinInterface& document, ApplicationValues& val
     connect(tree, &TreeView::NodeDoubleClick, this, &EditorSession::EditSelectedPropertyValue);
 
     connect(mWidgets.pctTemplate, &PreviewWidget::MouseDown, this,
-            [this](Qt::MouseButton, int x, int y) { PreviewMouseDown(x, y); });
-    connect(mWidgets.pctTemplate, &PreviewWidget::MouseMove, this, &EditorSession::PreviewMouseMove);
+        [this](Qt::MouseButton, int x, int y) { PreviewMouseDown(x, y); });
+    connect(
+        mWidgets.pctTemplate, &PreviewWidget::MouseMove, this, &EditorSession::PreviewMouseMove);
 
     PowGrid* grid = mWidgets.pgrProperty;
     grid->Headers()->Add(QStringLiteral("Property"), 100, true, pgText);
@@ -86,7 +92,10 @@ void EditorSession::AppendInfo(std::string_view text)
     end.insertText(converted);
 }
 
-void EditorSession::SetStatusPanel(std::string_view text) { Q_EMIT LayerNameText(TextFromBytes(text)); }
+void EditorSession::SetStatusPanel(std::string_view text)
+{
+    Q_EMIT LayerNameText(TextFromBytes(text));
+}
 
 void EditorSession::SetBusy(bool busy)
 {
@@ -98,7 +107,10 @@ void EditorSession::SetBusy(bool busy)
     }
 }
 
-void EditorSession::ShowPreview() { mWidgets.pctTemplate->ShowSurface(); }
+void EditorSession::ShowPreview()
+{
+    mWidgets.pctTemplate->ShowSurface();
+}
 
 // --- Document and tree ----------------------------------------------------------------------
 
@@ -114,12 +126,16 @@ void EditorSession::ClearDocument()
     ShowPreview();
 }
 
-void EditorSession::FillObjectTree(bool layersOnly) { mTree.FillObjectTree(layersOnly); }
+void EditorSession::FillObjectTree(bool layersOnly)
+{
+    mTree.FillObjectTree(layersOnly);
+}
 
 void EditorSession::NodeClick(TreeView::Node* node)
 {
     HideMovingTool();
-    const NodeDrawing drawn = mRenderer.DrawNode(TreeView::NodeKey(node), mWidgets.pctTemplate->Surface());
+    const NodeDrawing drawn
+        = mRenderer.DrawNode(TreeView::NodeKey(node), mWidgets.pctTemplate->Surface());
     CurrentLayer = drawn.layer;
     CurrentElement = drawn.element;
     ShowPreview();
@@ -134,7 +150,8 @@ TreeView::Node* EditorSession::SteppedLayerNode(int step) const
     TreeView::Node* node = tree->SelectedNode();
     while (node && node->parent())
         node = node->parent();
-    int index = node ? tree->indexOfTopLevelItem(node) : (step > 0 ? -1 : tree->topLevelItemCount());
+    int index
+        = node ? tree->indexOfTopLevelItem(node) : (step > 0 ? -1 : tree->topLevelItemCount());
     for (index += step; index >= 0 && index < tree->topLevelItemCount(); index += step) {
         TreeView::Node* candidate = tree->topLevelItem(index);
         const std::string key = TreeView::NodeKey(candidate);
@@ -159,15 +176,16 @@ bool EditorSession::cmdSetStringValue(clsProperty& property, std::string_view te
     std::string refusal;
     const std::optional<std::string> raw = StoredValue(property.value, text, refusal);
     if (!raw) {
-        mDialogs.Message(EditorDialogs::Icon::Exclamation, TextFromBytes(refusal),
-                         QStringLiteral("Edit Value"));
+        mDialogs.Message(
+            EditorDialogs::Icon::Exclamation, TextFromBytes(refusal), QStringLiteral("Edit Value"));
         return false;
     }
     cmdSetProperty(property, *raw);
     return true;
 }
 
-PropertyPtr EditorSession::cmdAddProperty(clsElement& element, std::string_view name, std::string_view raw)
+PropertyPtr EditorSession::cmdAddProperty(
+    clsElement& element, std::string_view name, std::string_view raw)
 {
     PropertyPtr p = element.Properties.Add(name, raw);
     SetModified(true);
@@ -182,7 +200,8 @@ void EditorSession::cmdRemoveProperty(clsElement& element, const clsProperty& pr
     SetModified(true);
 }
 
-ElementPtr EditorSession::cmdAddElement(clsElement& layer, std::string_view name, std::string_view type)
+ElementPtr EditorSession::cmdAddElement(
+    clsElement& layer, std::string_view name, std::string_view type)
 {
     ElementPtr e = layer.SubElements().Add(name, type);
     SetModified(true);
@@ -216,12 +235,21 @@ std::string EditorSession::DefaultPropertyValue(std::string_view name)
 {
     static constexpr std::string_view kZero[] = { "x", "y", "z", "w", "h" };
     static constexpr std::string_view kEmptyText[] = {
-        "font", "text", "value", "align", "valign", "bmpalign", "bmpvalign", "element_template",
-        "listmodel", "iconspr", "bmp",
+        "font",
+        "text",
+        "value",
+        "align",
+        "valign",
+        "bmpalign",
+        "bmpvalign",
+        "element_template",
+        "listmodel",
+        "iconspr",
+        "bmp",
     };
     static constexpr std::string_view kEmptySingle[] = { "onrelease", "onlongclick" };
-    static constexpr std::string_view kFlags[] = { "hide", "id", "nostress", "simpleclicklist",
-                                                   "disable", "invert" };
+    static constexpr std::string_view kFlags[]
+        = { "hide", "id", "nostress", "simpleclicklist", "disable", "invert" };
     for (std::string_view n : kZero)
         if (n == name)
             return "0";

@@ -40,10 +40,16 @@ public:
     // The element types of the "Add Object" menu, in its order.
     static const QStringList& ObjectTypes();
     // The columns of the property grid.
-    enum PropertyColumn { kColumnName = 0, kColumnValue = 1, kColumnIDKey = 2, kColumnNodeKey = 3, kColumnButton = 4 };
+    enum PropertyColumn {
+        kColumnName = 0,
+        kColumnValue = 1,
+        kColumnIDKey = 2,
+        kColumnNodeKey = 3,
+        kColumnButton = 4
+    };
 
     EditorSession(clsOvrinInterface& document, ApplicationValues& values, const Widgets& widgets,
-                  EditorDialogs& dialogs, QObject* parent = nullptr);
+        EditorDialogs& dialogs, QObject* parent = nullptr);
     ~EditorSession() override;
 
     clsOvrinInterface& Document() { return mDocument; }

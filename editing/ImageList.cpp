@@ -144,27 +144,27 @@ QIcon Arrow(bool forward)
 QList<QIcon> MakeMainImageList()
 {
     QList<QIcon> images;
-    images << Folder(true)                                            // 1 open
-           << Folder(false)                                           // 2 folder
-           << Disk()                                                  // 3 save
-           << Info()                                                  // 4 about
-           << Gear()                                                  // 5 settings
-           << Padlock(true)                                           // 6 locked
-           << Padlock(false)                                          // 7 unlocked
-           << Tile(QColor(60, 120, 200), QStringLiteral("L"))         // 8 LAYER
-           << Tile(QColor(40, 150, 80), QStringLiteral("T"))          // 9 TEXT
-           << Tile(QColor(150, 90, 190), QStringLiteral("\u2261"))    // 10 LIST
-           << Tile(QColor(200, 120, 30), QStringLiteral("Tp"))        // 11 TEMPLATE
-           << Tile(QColor(30, 150, 160), QStringLiteral("ET"))        // 12 ELEMENT_TEMPLATE
-           << Tile(QColor(190, 60, 60), QStringLiteral("B"))          // 13 BUTTON
-           << Tile(QColor(100, 140, 40), QStringLiteral("\u2713"))    // 14 CHECKBOX
-           << Tile(QColor(220, 80, 150), QStringLiteral("S"))         // 15 SPRITE
-           << Tile(QColor(120, 120, 130), QStringLiteral("?"))        // 16 any other type
-           << Tile(QColor(90, 90, 180), QStringLiteral("I"))          // 17 INPUTTEXT
-           << Arrow(false)                                            // 18 previous
-           << Arrow(true)                                             // 19 next
-           << Tile(QColor(70, 70, 70), QStringLiteral("{}"))          // 20 SCRIPT
-           << Tile(QColor(170, 140, 20), QStringLiteral("St"))        // 21 STATE
-           << Tile(QColor(90, 160, 220), QStringLiteral("U"));        // 22 USELAYER
+    images << Folder(true) // 1 open
+           << Folder(false) // 2 folder
+           << Disk() // 3 save
+           << Info() // 4 about
+           << Gear() // 5 settings
+           << Padlock(true) // 6 locked
+           << Padlock(false) // 7 unlocked
+           << Tile(QColor(60, 120, 200), QStringLiteral("L")) // 8 LAYER
+           << Tile(QColor(40, 150, 80), QStringLiteral("T")) // 9 TEXT
+           << Tile(QColor(150, 90, 190), QStringLiteral("\u2261")) // 10 LIST
+           << Tile(QColor(200, 120, 30), QStringLiteral("Tp")) // 11 TEMPLATE
+           << Tile(QColor(30, 150, 160), QStringLiteral("ET")) // 12 ELEMENT_TEMPLATE
+           << Tile(QColor(190, 60, 60), QStringLiteral("B")) // 13 BUTTON
+           << Tile(QColor(100, 140, 40), QStringLiteral("\u2713")) // 14 CHECKBOX
+           << Tile(QColor(220, 80, 150), QStringLiteral("S")) // 15 SPRITE
+           << Tile(QColor(120, 120, 130), QStringLiteral("?")) // 16 any other type
+           << Tile(QColor(90, 90, 180), QStringLiteral("I")) // 17 INPUTTEXT
+           << Arrow(false) // 18 previous
+           << Arrow(true) // 19 next
+           << Tile(QColor(70, 70, 70), QStringLiteral("{}")) // 20 SCRIPT
+           << Tile(QColor(170, 140, 20), QStringLiteral("St")) // 21 STATE
+           << Tile(QColor(90, 160, 220), QStringLiteral("U")); // 22 USELAYER
     return images;
 }

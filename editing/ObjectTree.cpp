@@ -29,10 +29,18 @@ int ObjectTree::ElementTypeImage(std::string_view type)
         int image;
     };
     static constexpr Row kImages[] = {
-        { "LAYER", 8 }, { "TEXT", 9 }, { "LIST", 10 }, { "TEMPLATE", 11 },
-        { "ELEMENT_TEMPLATE", 12 }, { "BUTTON", 13 }, { "CHECKBOX", 14 }, { "SPRITE", 15 },
-        { "INPUTTEXT", 17 }, { "SCRIPT", 20 },
-        { "STATE", 21 }, { "USELAYER", 22 },
+        { "LAYER", 8 },
+        { "TEXT", 9 },
+        { "LIST", 10 },
+        { "TEMPLATE", 11 },
+        { "ELEMENT_TEMPLATE", 12 },
+        { "BUTTON", 13 },
+        { "CHECKBOX", 14 },
+        { "SPRITE", 15 },
+        { "INPUTTEXT", 17 },
+        { "SCRIPT", 20 },
+        { "STATE", 21 },
+        { "USELAYER", 22 },
     };
     for (const Row& r : kImages)
         if (r.type == type)
@@ -102,8 +110,8 @@ void ObjectTree::FillObjectTree(bool layersOnly)
     mView.setUpdatesEnabled(true);
 }
 
-TreeView::Node* ObjectTree::AddElementNode(TreeView::Node* parent, clsElement& element,
-                                           std::string_view key)
+TreeView::Node* ObjectTree::AddElementNode(
+    TreeView::Node* parent, clsElement& element, std::string_view key)
 {
     TreeView::Node* node = nullptr;
     if (!parent && mFilling) {
@@ -131,8 +139,8 @@ TreeView::Node* ObjectTree::AddElementNode(TreeView::Node* parent, clsElement& e
     return node;
 }
 
-TreeView::Node* ObjectTree::ShowPropertyNode(TreeView::Node* parent, clsProperty& property,
-                                             TreeView::Node* propertyNode)
+TreeView::Node* ObjectTree::ShowPropertyNode(
+    TreeView::Node* parent, clsProperty& property, TreeView::Node* propertyNode)
 {
     const bool refresh = propertyNode != nullptr;
     if (propertyNode) {

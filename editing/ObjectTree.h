@@ -19,12 +19,13 @@ public:
 
     // Adds the node of one element below parent (a root when null) with the key (may be
     // empty), then its property nodes and its sub-elements.
-    TreeView::Node* AddElementNode(TreeView::Node* parent, clsElement& element, std::string_view key);
+    TreeView::Node* AddElementNode(
+        TreeView::Node* parent, clsElement& element, std::string_view key);
 
     // Creates the node of a property below parent when propertyNode is null, or refreshes
     // propertyNode; sets its text and the subtree of the template or font it names.
-    TreeView::Node* ShowPropertyNode(TreeView::Node* parent, clsProperty& property,
-                                     TreeView::Node* propertyNode);
+    TreeView::Node* ShowPropertyNode(
+        TreeView::Node* parent, clsProperty& property, TreeView::Node* propertyNode);
 
     void ElementTypeIcon(TreeView::Node* node, const clsElement& element);
 

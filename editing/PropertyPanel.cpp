@@ -1,8 +1,8 @@
 // The property grid: the rows of the current element, value edits and the choosers.
 #include "EditorSession.h"
 
-#include "document/NodeKeys.h"
 #include "PathText.h"
+#include "document/NodeKeys.h"
 #include "grid/PowGrid.h"
 #include "paths/PathFunctions.h"
 #include "render/Colors.h"
@@ -80,7 +80,8 @@ void EditorSession::GridItemChanged(PowGridItem* item, int column)
         const QString name = item->CellText(kColumnName);
         if (name == QLatin1String("color"))
             ChooseColor(item);
-        else if (name == QLatin1String("bg") || name == QLatin1String("bmp") || name == QLatin1String("iconspr"))
+        else if (name == QLatin1String("bg") || name == QLatin1String("bmp")
+            || name == QLatin1String("iconspr"))
             ChooseImage(item);
     }
 }
@@ -101,7 +102,8 @@ void EditorSession::PropertyEdited(PowGridItem* item)
     // A list stores the chosen definition's name, which is what the file refers to.
     const std::string_view key = property->Key();
     if (key == "template" || key == "fonttype") {
-        const clsElements& definitions = key == "template" ? mDocument.Templates() : mDocument.Fonts();
+        const clsElements& definitions
+            = key == "template" ? mDocument.Templates() : mDocument.Fonts();
         if (ElementPtr chosen = definitions.ItemExist(text))
             text = chosen->strName;
     }
@@ -114,15 +116,16 @@ void EditorSession::PropertyEdited(PowGridItem* item)
 void EditorSession::ChooseColor(PowGridItem* item)
 {
     const ColorValue current = ParseColor(BytesFromText(item->CellText(kColumnValue)));
-    const std::optional<QColor> chosen =
-        mDialogs.ChooseColor(QColor(RedOf(current), GreenOf(current), BlueOf(current)));
+    const std::optional<QColor> chosen
+        = mDialogs.ChooseColor(QColor(RedOf(current), GreenOf(current), BlueOf(current)));
     if (!chosen)
         return;
-    item->SetCellText(kColumnValue, QStringLiteral("#%1%2%3")
-                                        .arg(chosen->red(), 2, 16, QLatin1Char('0'))
-                                        .arg(chosen->green(), 2, 16, QLatin1Char('0'))
-                                        .arg(chosen->blue(), 2, 16, QLatin1Char('0'))
-                                        .toUpper());
+    item->SetCellText(kColumnValue,
+        QStringLiteral("#%1%2%3")
+            .arg(chosen->red(), 2, 16, QLatin1Char('0'))
+            .arg(chosen->green(), 2, 16, QLatin1Char('0'))
+            .arg(chosen->blue(), 2, 16, QLatin1Char('0'))
+            .toUpper());
     PropertyEdited(item);
 }
 
@@ -131,8 +134,8 @@ void EditorSession::ChooseImage(PowGridItem* item)
     std::int16_t phases = 1;
     std::int32_t stripe = 0;
     bool grabCenter = false;
-    const std::string path = mRenderer.ParseImageReference(BytesFromText(item->CellText(kColumnValue)),
-                                                           phases, stripe, grabCenter);
+    const std::string path = mRenderer.ParseImageReference(
+        BytesFromText(item->CellText(kColumnValue)), phases, stripe, grabCenter);
     const std::optional<QString> chosen = mDialogs.OpenFile(
         QStringLiteral("Ovrin Image Files (*.bmp;*.spr)|*.bmp;*.spr|All Files|*.*"),
         QStringLiteral("Select Image"), PathText(path));

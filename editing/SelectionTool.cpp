@@ -115,7 +115,8 @@ void EditorSession::PreviewMouseMove(int x, int y)
     Q_EMIT PointerPositionText(QStringLiteral("X:%1 Y:%2").arg(x).arg(y));
 }
 
-void EditorSession::SetElementProperty(clsElement& element, std::string_view name, std::string_view value)
+void EditorSession::SetElementProperty(
+    clsElement& element, std::string_view name, std::string_view value)
 {
     TreeView* tree = mWidgets.tvwObjects;
     PropertyPtr property = element.Properties.PropertyExist(name);
@@ -146,7 +147,8 @@ void EditorSession::ToolStartMove()
 bool EditorSession::eventFilter(QObject* watched, QEvent* event)
 {
     // While the tool is dragged, the preview shows the element where the release would put it.
-    if (watched == mWidgets.mshObject && event->type() == QEvent::Move && mDragging && CurrentElement) {
+    if (watched == mWidgets.mshObject && event->type() == QEvent::Move && mDragging
+        && CurrentElement) {
         const QPoint offset = mWidgets.mshObject->pos() - mDragStart;
         mRenderer.SetDisplacement(CurrentElement.get(), offset.x(), offset.y());
         mQuietInfo = true;

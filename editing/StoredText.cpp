@@ -40,8 +40,8 @@ bool CanStayUnquoted(std::string_view text)
     return true;
 }
 
-std::optional<std::string> StoredValue(std::string_view oldRaw, std::string_view text,
-                                       std::string& refusal)
+std::optional<std::string> StoredValue(
+    std::string_view oldRaw, std::string_view text, std::string& refusal)
 {
     // A line feed would be read back as a line break of the file, and so as a CR.
     if (text.find('\n') != std::string_view::npos) {

@@ -10,8 +10,8 @@
 // an unquoted value that can stay unquoted stays so, a quoted one keeps its quotes; otherwise the
 // text is quoted with the old value's quote when the text does not hold it, else with the other
 // kind. Nothing (and `refusal` set) when no quoting can carry the text.
-std::optional<std::string> StoredValue(std::string_view oldRaw, std::string_view text,
-                                       std::string& refusal);
+std::optional<std::string> StoredValue(
+    std::string_view oldRaw, std::string_view text, std::string& refusal);
 
 // True when the text reads back unquoted: non-empty, letters, digits and _ \ + - / # . only.
 bool CanStayUnquoted(std::string_view text);

@@ -19,10 +19,12 @@ void EditorSession::BuildMenus()
 
     mnuElement = new QMenu(QStringLiteral("Element"), owner);
     mnuElement->addAction(QStringLiteral("Add Property"), this, &EditorSession::AddProperty);
-    mnuElement->addAction(QStringLiteral("Remove Object"), this, &EditorSession::RemoveSelectedNode);
+    mnuElement->addAction(
+        QStringLiteral("Remove Object"), this, &EditorSession::RemoveSelectedNode);
 
     mnuProperty = new QMenu(QStringLiteral("Property"), owner);
-    mnuProperty->addAction(QStringLiteral("Remove Property"), this, &EditorSession::RemoveSelectedNode);
+    mnuProperty->addAction(
+        QStringLiteral("Remove Property"), this, &EditorSession::RemoveSelectedNode);
 }
 
 void EditorSession::TreeMouseDown(Qt::MouseButton button, const QPoint& position)
@@ -43,7 +45,8 @@ void EditorSession::TreeMouseDown(Qt::MouseButton button, const QPoint& position
         break;
     case 'L':
         if (CurrentLayer
-            && (CurrentLayer->ElementType() == "LAYER" || CurrentLayer->ElementType() == "ELEMENT_TEMPLATE"))
+            && (CurrentLayer->ElementType() == "LAYER"
+                || CurrentLayer->ElementType() == "ELEMENT_TEMPLATE"))
             mDialogs.PopupMenu(*mnuLayer, global);
         break;
     case 'E':
@@ -76,8 +79,8 @@ void EditorSession::AddElement(const QString& type)
     const std::string selectedKey = TreeView::NodeKey(selected);
     if (selectedKey.empty() || selectedKey.front() != 'L')
         return;
-    const std::optional<std::string> name =
-        AskName(QStringLiteral("Type New Object Name"), QStringLiteral("Add Element"));
+    const std::optional<std::string> name
+        = AskName(QStringLiteral("Type New Object Name"), QStringLiteral("Add Element"));
     if (!name || !CurrentLayer)
         return;
     ElementPtr element = cmdAddElement(*CurrentLayer, *name, BytesFromText(type));
@@ -91,8 +94,8 @@ void EditorSession::AddElement(const QString& type)
 
 void EditorSession::AddLayer()
 {
-    const std::optional<std::string> name =
-        AskName(QStringLiteral("Type New Layer Name"), QStringLiteral("Add Layer"));
+    const std::optional<std::string> name
+        = AskName(QStringLiteral("Type New Layer Name"), QStringLiteral("Add Layer"));
     if (!name)
         return;
     ElementPtr layer = cmdAddLayer(*name);
@@ -106,8 +109,8 @@ void EditorSession::AddProperty()
     const std::string selectedKey = TreeView::NodeKey(selected);
     if (selectedKey.empty() || (selectedKey.front() != 'E' && selectedKey.front() != 'T'))
         return;
-    std::optional<std::string> name =
-        AskName(QStringLiteral("Type New Property Name"), QStringLiteral("Add Property"));
+    std::optional<std::string> name
+        = AskName(QStringLiteral("Type New Property Name"), QStringLiteral("Add Property"));
     if (!name || !CurrentElement)
         return;
     for (char& c : *name)
@@ -174,8 +177,8 @@ void EditorSession::EditSelectedPropertyValue()
     ResolveNodeKey(mDocument, key, layer, element, property);
     if (!property || !element || property->StringValue() == kNoValue)
         return;
-    const std::optional<QString> answer = mDialogs.InputBox(
-        QStringLiteral("Enter new Value"), QStringLiteral("Edit Value"), TextFromBytes(property->StringValue()));
+    const std::optional<QString> answer = mDialogs.InputBox(QStringLiteral("Enter new Value"),
+        QStringLiteral("Edit Value"), TextFromBytes(property->StringValue()));
     if (!answer || answer->isEmpty())
         return;
     if (!cmdSetStringValue(*property, BytesFromText(*answer)))

@@ -55,7 +55,7 @@ TreeView::TreeView(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(false);
     connect(this, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item, int) { Q_EMIT NodeClick(item); });
+        [this](QTreeWidgetItem* item, int) { Q_EMIT NodeClick(item); });
 }
 
 void TreeView::ClearNodes()
@@ -99,7 +99,10 @@ TreeView::Node* TreeView::AddDetached(std::string_view key, const QString& text)
     return node;
 }
 
-void TreeView::AddRoots(const QList<Node*>& roots) { addTopLevelItems(roots); }
+void TreeView::AddRoots(const QList<Node*>& roots)
+{
+    addTopLevelItems(roots);
+}
 
 TreeView::Node* TreeView::Add(Node* parent, std::string_view key, const QString& text)
 {

@@ -1,13 +1,13 @@
 #pragma once
-// The object tree's widget: a tree of nodes addressed by unique key strings (keyless nodes allowed),
-// with the node-click, mouse-down and double-click events the editor relies on.
+// The object tree's widget: a tree of nodes addressed by unique key strings (keyless nodes
+// allowed), with the node-click, mouse-down and double-click events the editor relies on.
 
 #include <QPoint>
 #include <QTreeWidget>
 
+#include <memory>
 #include <string>
 #include <string_view>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 

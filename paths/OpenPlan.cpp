@@ -54,8 +54,8 @@ std::vector<PlannedFile> PlanOpenFolder(const std::string& folder)
     const std::string scheme = NormalizedPath(JoinPath(JoinPath(folder, ".."), "main_scheme.ui"));
     if (FileExists(scheme))
         AddOnce(plan, seen, { scheme, false, false });
-    const std::string common =
-        NormalizedPath(JoinPath(JoinPath(JoinPath(JoinPath(folder, ".."), ".."), "common"), "ui"));
+    const std::string common = NormalizedPath(
+        JoinPath(JoinPath(JoinPath(JoinPath(folder, ".."), ".."), "common"), "ui"));
     for (const std::string& name : ListFolder(common, "*.ui"))
         AddOnce(plan, seen, { JoinPath(common, name), false, false });
     return plan;

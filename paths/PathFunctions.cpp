@@ -9,7 +9,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 bool LessIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -35,7 +38,10 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::size_t LastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
+std::size_t LastSeparator(std::string_view path)
+{
+    return path.find_last_of("\\/");
+}
 
 // Position of the first "<sep>..<sep>" segment, npos when none.
 std::size_t FindParentSegment(std::string_view path)
@@ -118,7 +124,10 @@ std::string NormalizePath(std::string& path)
     return path;
 }
 
-std::string NormalizedPath(std::string path) { return NormalizePath(path); }
+std::string NormalizedPath(std::string path)
+{
+    return NormalizePath(path);
+}
 
 std::string SkinFormatFromName(std::string_view baseName)
 {
@@ -204,11 +213,12 @@ std::string ResolveFileIgnoringCase(const std::string& path, PathProbe& probe)
             resolved = candidate + component;
             continue;
         }
-        const std::vector<std::string>* names = probe.Names(resolved.empty() ? std::string(".") : resolved);
+        const std::vector<std::string>* names
+            = probe.Names(resolved.empty() ? std::string(".") : resolved);
         if (!names)
             return std::string();
         const auto match = std::find_if(names->begin(), names->end(),
-                                        [&](const std::string& n) { return EqualIgnoringCase(n, component); });
+            [&](const std::string& n) { return EqualIgnoringCase(n, component); });
         if (match == names->end())
             return std::string();
         resolved = candidate + *match;
@@ -242,8 +252,8 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern)
     return p == pattern.size();
 }
 
-std::vector<std::string> ListFolder(const std::string& folder, std::string_view pattern,
-                                    bool includeFolders)
+std::vector<std::string> ListFolder(
+    const std::string& folder, std::string_view pattern, bool includeFolders)
 {
     std::vector<std::string> names;
     std::error_code ec;

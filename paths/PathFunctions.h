@@ -12,7 +12,10 @@ inline constexpr char kNativeSeparator = '\\';
 inline constexpr char kNativeSeparator = '/';
 #endif
 
-inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+inline bool IsPathSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 // a + separator + b.
 std::string JoinPath(std::string_view a, std::string_view b);
@@ -61,8 +64,8 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern);
 
 // Names in a folder that match the pattern, in name order ignoring letter case. Only files,
 // unless includeFolders.
-std::vector<std::string> ListFolder(const std::string& folder, std::string_view pattern,
-                                    bool includeFolders = false);
+std::vector<std::string> ListFolder(
+    const std::string& folder, std::string_view pattern, bool includeFolders = false);
 
 // True when two paths name the same file: equal once normalised, or the same file on disk.
 bool SamePath(const std::string& a, const std::string& b);

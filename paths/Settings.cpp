@@ -67,7 +67,10 @@ std::string ProgramFolder()
     return folder;
 }
 
-void SetProgramFolder(std::string folder) { ProgramFolderOverride() = std::move(folder); }
+void SetProgramFolder(std::string folder)
+{
+    ProgramFolderOverride() = std::move(folder);
+}
 
 std::string UserConfigFolder()
 {
@@ -76,7 +79,10 @@ std::string UserConfigFolder()
     return PlatformUserConfigFolder();
 }
 
-void SetUserConfigFolder(std::string folder) { UserFolderOverride() = std::move(folder); }
+void SetUserConfigFolder(std::string folder)
+{
+    UserFolderOverride() = std::move(folder);
+}
 
 void LoadSettings(ApplicationValues& values)
 {

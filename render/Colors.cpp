@@ -32,7 +32,8 @@ ColorValue ParseColor(std::string_view text)
     if (text.empty())
         return kBlackColor;
     auto part = [&](std::size_t from) {
-        const std::string_view digits = from < text.size() ? text.substr(from, 2) : std::string_view();
+        const std::string_view digits
+            = from < text.size() ? text.substr(from, 2) : std::string_view();
         const double v = HexToValue(digits);
         return static_cast<int>(v > 255 ? 255 : v);
     };

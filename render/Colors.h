@@ -21,9 +21,18 @@ inline constexpr ColorValue ColorFromRgb(int red, int green, int blue)
     return static_cast<ColorValue>(red & 0xFF) | (static_cast<ColorValue>(green & 0xFF) << 8)
         | (static_cast<ColorValue>(blue & 0xFF) << 16);
 }
-inline constexpr int RedOf(ColorValue c) { return static_cast<int>(c & 0xFF); }
-inline constexpr int GreenOf(ColorValue c) { return static_cast<int>((c >> 8) & 0xFF); }
-inline constexpr int BlueOf(ColorValue c) { return static_cast<int>((c >> 16) & 0xFF); }
+inline constexpr int RedOf(ColorValue c)
+{
+    return static_cast<int>(c & 0xFF);
+}
+inline constexpr int GreenOf(ColorValue c)
+{
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+inline constexpr int BlueOf(ColorValue c)
+{
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 // The pixel of a colour value in an RGB32 image, and back.
 inline constexpr QRgb ToQRgb(ColorValue c)
@@ -34,7 +43,7 @@ inline constexpr QRgb ToQRgb(ColorValue c)
 inline constexpr ColorValue FromQRgb(QRgb p)
 {
     return ColorFromRgb(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
-                        static_cast<int>(p & 0xFF));
+        static_cast<int>(p & 0xFF));
 }
 
 // The value of a text of hexadecimal digits, taken in groups of four from the right; a group is

@@ -13,7 +13,10 @@ namespace {
 constexpr int kDotsPerMeter96Dpi = 3780;
 constexpr QRgb kMagentaPixel = 0xFFFF00FFu;
 
-int ClampSide(int side) { return std::clamp(side, 0, kMaxSurfaceSide); }
+int ClampSide(int side)
+{
+    return std::clamp(side, 0, kMaxSurfaceSide);
+}
 
 // Splits at CR LF.
 template <typename F> void ForEachLine(std::string_view text, F f)
@@ -80,7 +83,10 @@ DrawingSurface::DrawingSurface(int width, int height, bool autoSize)
     NewImage(ClampSide(width), ClampSide(height));
 }
 
-DrawingSurface::~DrawingSurface() { EndPainting(); }
+DrawingSurface::~DrawingSurface()
+{
+    EndPainting();
+}
 
 void DrawingSurface::EndPainting() const
 {
@@ -125,11 +131,13 @@ void DrawingSurface::SetSize(int width, int height)
 void DrawingSurface::SetPicture(const QImage& picture, const QImage& keyed)
 {
     EndPainting();
-    mPicture = picture.format() == QImage::Format_RGB32 ? picture
-                                                         : picture.convertToFormat(QImage::Format_RGB32);
+    mPicture = picture.format() == QImage::Format_RGB32
+        ? picture
+        : picture.convertToFormat(QImage::Format_RGB32);
     SetSurfaceResolution(mPicture);
     mPictureKeyed = keyed;
-    if (mAutoSize && (mWidth != ClampSide(mPicture.width()) || mHeight != ClampSide(mPicture.height()))) {
+    if (mAutoSize
+        && (mWidth != ClampSide(mPicture.width()) || mHeight != ClampSide(mPicture.height()))) {
         // Clear() shares the picture's pixels when it covers the surface; no buffer of our own.
         mWidth = ClampSide(mPicture.width());
         mHeight = ClampSide(mPicture.height());
@@ -168,7 +176,8 @@ void DrawingSurface::Clear()
         const int w = std::min(mPicture.width(), mWidth);
         const int h = std::min(mPicture.height(), mHeight);
         for (int y = 0; y < h; ++y)
-            std::memcpy(mImage.scanLine(y), mPicture.constScanLine(y), static_cast<std::size_t>(w) * 4);
+            std::memcpy(
+                mImage.scanLine(y), mPicture.constScanLine(y), static_cast<std::size_t>(w) * 4);
     }
 }
 
@@ -181,7 +190,7 @@ QImage& DrawingSurface::PixelsForWriting()
 }
 
 void DrawingSurface::FillRect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                              ColorValue color, bool exclusiveOr)
+    ColorValue color, bool exclusiveOr)
 {
     if (x1 > x2)
         std::swap(x1, x2);
@@ -256,7 +265,10 @@ struct DrawingSurface::FontData {
     std::unordered_map<std::string, double> widths;
 };
 
-void DrawingSurface::FontChanged() { mFontData.reset(); }
+void DrawingSurface::FontChanged()
+{
+    mFontData.reset();
+}
 
 DrawingSurface::FontData& DrawingSurface::CurrentFont()
 {
@@ -296,9 +308,15 @@ double DrawingSurface::LineWidth(std::string_view line)
     return width;
 }
 
-const QFont& DrawingSurface::Font() { return CurrentFont().font; }
+const QFont& DrawingSurface::Font()
+{
+    return CurrentFont().font;
+}
 
-const QFontMetricsF& DrawingSurface::Metrics() { return CurrentFont().metrics; }
+const QFontMetricsF& DrawingSurface::Metrics()
+{
+    return CurrentFont().metrics;
+}
 
 double DrawingSurface::TextWidth(std::string_view text)
 {

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,8 +54,8 @@ public:
 
     // Filled rectangle from (x1, y1) to (x2, y2), both corners included; in exclusive-or mode each
     // pixel is combined with the colour (white inverts).
-    void FillRect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, ColorValue color,
-                  bool exclusiveOr = false);
+    void FillRect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+        ColorValue color, bool exclusiveOr = false);
     void SetPixel(std::int64_t x, std::int64_t y, ColorValue color);
     ColorValue Pixel(int x, int y) const;
 
@@ -74,7 +73,8 @@ public:
     double CurrentX = 0;
     double CurrentY = 0;
 
-    // A string with line breaks (CR LF) measures as its widest line and the sum of its line heights.
+    // A string with line breaks (CR LF) measures as its widest line and the sum of its line
+    // heights.
     double TextWidth(std::string_view text);
     double TextHeight(std::string_view text);
     // Draws one line at the text position in the fore colour, transparent background; the text

@@ -17,7 +17,8 @@ int ParseAlignment(std::string_view text, std::int16_t& offset, int defaultCode)
     const std::size_t sum = (minus == std::string_view::npos ? 0 : minus + 1)
         + (plus == std::string_view::npos ? 0 : plus + 1);
     if (sum > 0) {
-        const std::string_view from = sum - 1 < text.size() ? text.substr(sum - 1) : std::string_view();
+        const std::string_view from
+            = sum - 1 < text.size() ? text.substr(sum - 1) : std::string_view();
         offset = RoundToInt<std::int16_t>(LeadingNumber(from));
     }
     return code;

@@ -29,18 +29,20 @@ bool ProbeFile(const std::string& path, FileStamp* stamp)
         return false;
     if (stamp) {
         stamp->size = static_cast<std::uint64_t>(fs::file_size(p, ec));
-        stamp->modified = static_cast<std::int64_t>(fs::last_write_time(p, ec).time_since_epoch().count());
+        stamp->modified
+            = static_cast<std::int64_t>(fs::last_write_time(p, ec).time_since_epoch().count());
     }
     return true;
 #else
     // One stat instead of open, fstat and close: every draw asks for every picture. Readable is
     // judged from the permission bits; a file they wrongly promise fails when it is read, and the
     // load says so.
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     const bool readable = ::geteuid() == 0
-        || (st.st_uid == ::geteuid() ? (st.st_mode & S_IRUSR) != 0 : (st.st_mode & (S_IRGRP | S_IROTH)) != 0);
+        || (st.st_uid == ::geteuid() ? (st.st_mode & S_IRUSR) != 0
+                                     : (st.st_mode & (S_IRGRP | S_IROTH)) != 0);
     if (!readable)
         return false;
     const bool ok = true;
@@ -70,8 +72,10 @@ const std::string& ProbeMemo::ResolveIgnoringCase(const std::string& path)
 {
     auto it = mSpellings.find(path);
     if (it == mSpellings.end())
-        it = mSpellings.emplace(path, listings ? listings->ResolveIgnoringCase(path)
-                                               : ResolveFileIgnoringCase(path)).first;
+        it = mSpellings
+                 .emplace(path,
+                     listings ? listings->ResolveIgnoringCase(path) : ResolveFileIgnoringCase(path))
+                 .first;
     return it->second;
 }
 
@@ -84,13 +88,13 @@ void ProbeMemo::Clear()
 #ifndef _WIN32
 bool FolderListings::Exists(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0;
 }
 
 const std::vector<std::string>* FolderListings::Names(const std::string& folder)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return nullptr;
     const std::int64_t modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000
@@ -116,5 +120,8 @@ bool FolderListings::Exists(const std::string& path)
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::path(path), ec);
 }
-const std::vector<std::string>* FolderListings::Names(const std::string&) { return nullptr; }
+const std::vector<std::string>* FolderListings::Names(const std::string&)
+{
+    return nullptr;
+}
 #endif

@@ -26,7 +26,10 @@ class FolderListings : public PathProbe {
 public:
     // The same answer as ResolveFileIgnoringCase: the spelling on disk of a file whose path
     // components match without regard to case; "" when there is none.
-    std::string ResolveIgnoringCase(const std::string& path) { return ResolveFileIgnoringCase(path, *this); }
+    std::string ResolveIgnoringCase(const std::string& path)
+    {
+        return ResolveFileIgnoringCase(path, *this);
+    }
 
     bool Exists(const std::string& path) override;
     bool IsFile(const std::string& path) override { return ProbeFile(path); }

@@ -16,7 +16,7 @@ std::int16_t ReferencePhaseCount(std::string_view reference)
         return 1;
     const double count = RoundHalfEven(LeadingNumber(reference.substr(hash + 1)));
     if (!(count >= std::numeric_limits<std::int16_t>::min()
-          && count <= std::numeric_limits<std::int16_t>::max()))
+            && count <= std::numeric_limits<std::int16_t>::max()))
         return 0;
     return static_cast<std::int16_t>(count);
 }
@@ -25,11 +25,13 @@ namespace {
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
 }
 
-SpriteDescriptor ReadDescriptor(const std::string& path, const FileStamp& stamp, PictureCache* cache)
+SpriteDescriptor ReadDescriptor(
+    const std::string& path, const FileStamp& stamp, PictureCache* cache)
 {
     SpriteDescriptor d;
     if (cache && cache->FindDescriptor(path, stamp, d))
@@ -45,9 +47,8 @@ SpriteDescriptor ReadDescriptor(const std::string& path, const FileStamp& stamp,
 } // namespace
 
 std::string ParseImageReference(std::string_view reference, std::int16_t& phaseCount,
-                                std::int32_t& stripeHeight, bool& grabCenter,
-                                const ApplicationValues& values, RenderSink& sink,
-                                PictureCache* cache, FileStamp* stamp, ProbeMemo* memo)
+    std::int32_t& stripeHeight, bool& grabCenter, const ApplicationValues& values, RenderSink& sink,
+    PictureCache* cache, FileStamp* stamp, ProbeMemo* memo)
 {
     grabCenter = false;
     stripeHeight = 0;

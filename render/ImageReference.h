@@ -19,7 +19,5 @@ std::int16_t ReferencePhaseCount(std::string_view reference);
 // lines in the sink. The stamp of the returned file is filled when asked for; the cache, when
 // given, keeps the descriptors read.
 std::string ParseImageReference(std::string_view reference, std::int16_t& phaseCount,
-                                std::int32_t& stripeHeight, bool& grabCenter,
-                                const ApplicationValues& values, RenderSink& sink,
-                                PictureCache* cache = nullptr, FileStamp* stamp = nullptr,
-                                ProbeMemo* memo = nullptr);
+    std::int32_t& stripeHeight, bool& grabCenter, const ApplicationValues& values, RenderSink& sink,
+    PictureCache* cache = nullptr, FileStamp* stamp = nullptr, ProbeMemo* memo = nullptr);

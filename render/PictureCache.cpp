@@ -1,7 +1,7 @@
 #include "PictureCache.h"
 
-std::shared_ptr<const DecodedPicture> PictureCache::FindPicture(const std::string& path,
-                                                                const FileStamp& stamp) const
+std::shared_ptr<const DecodedPicture> PictureCache::FindPicture(
+    const std::string& path, const FileStamp& stamp) const
 {
     auto it = mPictures.find(path);
     if (it == mPictures.end() || !(it->second.stamp == stamp))
@@ -9,8 +9,8 @@ std::shared_ptr<const DecodedPicture> PictureCache::FindPicture(const std::strin
     return it->second.picture;
 }
 
-void PictureCache::StorePicture(const std::string& path, const FileStamp& stamp,
-                                std::shared_ptr<const DecodedPicture> picture)
+void PictureCache::StorePicture(
+    const std::string& path, const FileStamp& stamp, std::shared_ptr<const DecodedPicture> picture)
 {
     const std::size_t bytes = static_cast<std::size_t>(picture->image.sizeInBytes())
         + static_cast<std::size_t>(picture->keyed.sizeInBytes());
@@ -30,8 +30,8 @@ void PictureCache::StorePicture(const std::string& path, const FileStamp& stamp,
     mBytes += bytes;
 }
 
-bool PictureCache::FindDescriptor(const std::string& path, const FileStamp& stamp,
-                                  SpriteDescriptor& out) const
+bool PictureCache::FindDescriptor(
+    const std::string& path, const FileStamp& stamp, SpriteDescriptor& out) const
 {
     auto it = mDescriptors.find(path);
     if (it == mDescriptors.end() || !(it->second.stamp == stamp))
@@ -40,8 +40,8 @@ bool PictureCache::FindDescriptor(const std::string& path, const FileStamp& stam
     return true;
 }
 
-void PictureCache::StoreDescriptor(const std::string& path, const FileStamp& stamp,
-                                   const SpriteDescriptor& d)
+void PictureCache::StoreDescriptor(
+    const std::string& path, const FileStamp& stamp, const SpriteDescriptor& d)
 {
     if (mDescriptors.size() > 4096)
         mDescriptors.clear();

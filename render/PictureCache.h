@@ -15,9 +15,9 @@
 
 // One decoded picture as the scratch surface holds it after a load.
 struct DecodedPicture {
-    QImage image;       // RGB32, magenta where there is no pixel
-    QImage keyed;       // the same with magenta made transparent, for fast transparent copies
-    std::string info;   // what the load tells the information box, repeated on every load
+    QImage image; // RGB32, magenta where there is no pixel
+    QImage keyed; // the same with magenta made transparent, for fast transparent copies
+    std::string info; // what the load tells the information box, repeated on every load
 };
 
 class PictureCache {
@@ -27,12 +27,15 @@ public:
     {
     }
 
-    std::shared_ptr<const DecodedPicture> FindPicture(const std::string& path, const FileStamp& stamp) const;
+    std::shared_ptr<const DecodedPicture> FindPicture(
+        const std::string& path, const FileStamp& stamp) const;
     void StorePicture(const std::string& path, const FileStamp& stamp,
-                      std::shared_ptr<const DecodedPicture> picture);
+        std::shared_ptr<const DecodedPicture> picture);
 
-    bool FindDescriptor(const std::string& path, const FileStamp& stamp, SpriteDescriptor& out) const;
-    void StoreDescriptor(const std::string& path, const FileStamp& stamp, const SpriteDescriptor& d);
+    bool FindDescriptor(
+        const std::string& path, const FileStamp& stamp, SpriteDescriptor& out) const;
+    void StoreDescriptor(
+        const std::string& path, const FileStamp& stamp, const SpriteDescriptor& d);
 
     void Clear();
     std::size_t PictureCount() const { return mPictures.size(); }

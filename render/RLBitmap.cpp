@@ -66,7 +66,8 @@ RLResult DecodeRLBitmap(std::string_view bytes, QImage& image)
     const int N = h.paletteCount > 0 ? h.paletteCount : 0;
     std::vector<QRgb> colours(static_cast<std::size_t>(N > 0 ? N : 1), kMagenta);
     for (int i = 1; i < N; ++i)
-        colours[static_cast<std::size_t>(i)] = ColorFrom565(r.Word(12 + 2 * static_cast<std::size_t>(i)));
+        colours[static_cast<std::size_t>(i)]
+            = ColorFrom565(r.Word(12 + 2 * static_cast<std::size_t>(i)));
 
     const std::size_t T = 12 + static_cast<std::size_t>(N) * ((h.flags & 1) ? 3 : 2);
     const int R = h.rowCount > 0 ? h.rowCount : 0;
@@ -77,7 +78,8 @@ RLResult DecodeRLBitmap(std::string_view bytes, QImage& image)
             break; // the rest of the table lies past the file: those rows are empty
         const std::uint8_t b = r.Byte(at);
         if (b == 0xFF) {
-            rowLength[static_cast<std::size_t>(row)] = static_cast<std::uint32_t>((r.Byte(at + 1) << 8) | r.Byte(at + 2));
+            rowLength[static_cast<std::size_t>(row)]
+                = static_cast<std::uint32_t>((r.Byte(at + 1) << 8) | r.Byte(at + 2));
             at += 3;
         } else {
             rowLength[static_cast<std::size_t>(row)] = b;

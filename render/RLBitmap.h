@@ -13,7 +13,7 @@ inline constexpr std::int64_t kMaxPicturePixels = 64'000'000;
 
 enum class RLResult {
     Decoded,
-    NotRL,    // the bytes do not start with "RL"
+    NotRL, // the bytes do not start with "RL"
     TooLarge, // width x height above kMaxPicturePixels
 };
 

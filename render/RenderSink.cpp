@@ -6,4 +6,7 @@ BusyScope::BusyScope(RenderSink& sink)
     mSink.SetBusy(true);
 }
 
-BusyScope::~BusyScope() { mSink.SetBusy(false); }
+BusyScope::~BusyScope()
+{
+    mSink.SetBusy(false);
+}

@@ -7,8 +7,8 @@ namespace {
 // The same walk as the document's value lookup: a chain ends at a missing definition or at one
 // already visited in the same chain.
 template <typename F>
-void WalkChain(const clsElements& definitions, std::string_view referenceName, PropertyPtr reference,
-               F visit)
+void WalkChain(
+    const clsElements& definitions, std::string_view referenceName, PropertyPtr reference, F visit)
 {
     std::vector<const clsElement*> visited;
     while (reference) {
@@ -33,7 +33,7 @@ void ResolvedValues::AddFrom(const clsElement& definition)
         bool known;
         if (mValues.size() < kLinear) {
             known = std::any_of(mValues.begin(), mValues.end(),
-                                [&](const auto& entry) { return entry.first == key; });
+                [&](const auto& entry) { return entry.first == key; });
         } else {
             if (mKnown.empty())
                 for (const auto& entry : mValues)
@@ -55,7 +55,8 @@ ResolvedValues::ResolvedValues(const clsOvrinInterface& document, const clsEleme
     for (const PropertyPtr& p : element.Properties) {
         const std::string_view key = p->Key();
         if (key == "template")
-            WalkChain(document.Templates(), "template", p, [&](const clsElement& d) { AddFrom(d); });
+            WalkChain(
+                document.Templates(), "template", p, [&](const clsElement& d) { AddFrom(d); });
         else if (key == "fonttype")
             WalkChain(document.Fonts(), "fonttype", p, [&](const clsElement& d) { AddFrom(d); });
     }

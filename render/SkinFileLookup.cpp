@@ -40,8 +40,9 @@ std::string Join(std::initializer_list<std::string_view> parts)
 
 } // namespace
 
-std::string FindSkinFile(std::string_view reference, bool commonFirst, const ApplicationValues& values,
-                         RenderSink& sink, FileStamp* stamp, bool* found, ProbeMemo* memo)
+std::string FindSkinFile(std::string_view reference, bool commonFirst,
+    const ApplicationValues& values, RenderSink& sink, FileStamp* stamp, bool* found,
+    ProbeMemo* memo)
 {
     if (found)
         *found = false;

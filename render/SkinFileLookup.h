@@ -24,6 +24,6 @@ bool SkinFileExists(std::string& path, FileStamp* stamp = nullptr, ProbeMemo* me
 // "#" suffix and "$" are allowed), or, when none does, the last candidate tried, normalised; in
 // that case the "Unable to locate" lines and an empty line go to the sink. When asked for, found
 // tells which of the two it was and the stamp of a found file is filled.
-std::string FindSkinFile(std::string_view reference, bool commonFirst, const ApplicationValues& values,
-                         RenderSink& sink, FileStamp* stamp = nullptr, bool* found = nullptr,
-                         ProbeMemo* memo = nullptr);
+std::string FindSkinFile(std::string_view reference, bool commonFirst,
+    const ApplicationValues& values, RenderSink& sink, FileStamp* stamp = nullptr,
+    bool* found = nullptr, ProbeMemo* memo = nullptr);

@@ -87,14 +87,15 @@ SkinPicture DecodeWithToolkit(const std::string& path, const std::string& bytes,
     QImageReader reader(&buffer, format);
     reader.setAutoTransform(false);
     const QSize size = reader.size();
-    if (size.isValid()
-        && static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels)
-        return { PictureStatus::TooLarge, PlaceholderWith(TooLargeLine(path, size.width(), size.height())) };
+    if (size.isValid() && static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels)
+        return { PictureStatus::TooLarge,
+            PlaceholderWith(TooLargeLine(path, size.width(), size.height())) };
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return { PictureStatus::Placeholder, PlaceholderWith(std::string()) };
     if (static_cast<long long>(image.width()) * image.height() > kMaxPicturePixels)
-        return { PictureStatus::TooLarge, PlaceholderWith(TooLargeLine(path, image.width(), image.height())) };
+        return { PictureStatus::TooLarge,
+            PlaceholderWith(TooLargeLine(path, image.width(), image.height())) };
     return { PictureStatus::Decoded, FromImage(std::move(image)) };
 }
 
@@ -138,7 +139,7 @@ SkinPicture DecodeSkinPicture(const std::string& path)
 }
 
 void LoadSkinImage(const std::string& path, DrawingSurface& pctTmp, RenderSink& sink,
-                   PictureCache* cache, const FileStamp* stamp)
+    PictureCache* cache, const FileStamp* stamp)
 {
     pctTmp.Clear();
     if (path.empty()) {

@@ -18,8 +18,8 @@ enum class PictureStatus {
     Decoded,
     Placeholder, // the file could not be decoded: the placeholder stands in for it
     NotAPicture, // neither "BM" nor "RL" (nor a JPEG by its extension): the placeholder, and a line
-    TooLarge,    // more than kMaxPicturePixels: the placeholder, and a line
-    Unreadable,  // the file could not be read: the placeholder, and a line
+    TooLarge, // more than kMaxPicturePixels: the placeholder, and a line
+    Unreadable, // the file could not be read: the placeholder, and a line
 };
 
 struct SkinPicture {
@@ -34,4 +34,4 @@ SkinPicture DecodeSkinPicture(const std::string& path);
 // path loads the placeholder. What the load has to say goes to the sink on every load, cached or
 // not. The stamp, when known, saves asking the file system again.
 void LoadSkinImage(const std::string& path, DrawingSurface& pctTmp, RenderSink& sink,
-                   PictureCache* cache = nullptr, const FileStamp* stamp = nullptr);
+    PictureCache* cache = nullptr, const FileStamp* stamp = nullptr);

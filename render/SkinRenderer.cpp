@@ -1,14 +1,14 @@
 #include "SkinRenderer.h"
 
+#include "ElementValues.h"
 #include "ImageReference.h"
 #include "SkinFileLookup.h"
 #include "SkinImage.h"
-#include "ElementValues.h"
-#include "document/clsProperties.h"
 #include "document/Numbers.h"
+#include "document/clsProperties.h"
 
-SkinRenderer::SkinRenderer(const clsOvrinInterface& document, const ApplicationValues& values,
-                           RenderSink& sink)
+SkinRenderer::SkinRenderer(
+    const clsOvrinInterface& document, const ApplicationValues& values, RenderSink& sink)
     : pctTmp(0, 0, true)
     , mDocument(document)
     , mValues(values)
@@ -25,10 +25,10 @@ void SkinRenderer::SetCacheEnabled(bool enabled)
 }
 
 std::string SkinRenderer::ParseImageReference(std::string_view reference, std::int16_t& phaseCount,
-                                              std::int32_t& stripeHeight, bool& grabCenter)
+    std::int32_t& stripeHeight, bool& grabCenter)
 {
     return ::ParseImageReference(reference, phaseCount, stripeHeight, grabCenter, mValues, mSink,
-                                 mCacheEnabled ? &mCache : nullptr);
+        mCacheEnabled ? &mCache : nullptr);
 }
 
 void SkinRenderer::LoadSkinImage(const std::string& path, DrawingSurface& destination)
@@ -37,12 +37,12 @@ void SkinRenderer::LoadSkinImage(const std::string& path, DrawingSurface& destin
 }
 
 void SkinRenderer::LoadPicture(std::string_view reference, std::int16_t& phaseCount,
-                               std::int32_t& stripeHeight, bool& grabCenter)
+    std::int32_t& stripeHeight, bool& grabCenter)
 {
     PictureCache* cache = mCacheEnabled ? &mCache : nullptr;
     FileStamp stamp;
-    const std::string path = ::ParseImageReference(reference, phaseCount, stripeHeight, grabCenter,
-                                                   mValues, mSink, cache, &stamp, &mProbes);
+    const std::string path = ::ParseImageReference(
+        reference, phaseCount, stripeHeight, grabCenter, mValues, mSink, cache, &stamp, &mProbes);
     ::LoadSkinImage(path, pctTmp, mSink, cache, path.empty() ? nullptr : &stamp);
 }
 

@@ -21,15 +21,16 @@ inline constexpr std::int64_t kMaxElementDraws = 1'000'000;
 
 // What a click on an object-tree node selected while drawing it.
 struct NodeDrawing {
-    ElementPtr layer;                // becomes CurrentLayer (a layer, state or used layer)
-    ElementPtr element;              // becomes CurrentElement (an element or template)
+    ElementPtr layer; // becomes CurrentLayer (a layer, state or used layer)
+    ElementPtr element; // becomes CurrentElement (an element or template)
     bool positionMovingTool = false; // the click ends by framing element
-    bool cleared = false;            // a keyless node: the preview was blanked
+    bool cleared = false; // a keyless node: the preview was blanked
 };
 
 class SkinRenderer {
 public:
-    SkinRenderer(const clsOvrinInterface& document, const ApplicationValues& values, RenderSink& sink);
+    SkinRenderer(
+        const clsOvrinInterface& document, const ApplicationValues& values, RenderSink& sink);
 
     // The hidden scratch surface every picture is loaded into before it is copied.
     DrawingSurface pctTmp;
@@ -40,11 +41,12 @@ public:
 
     // The picture lookup and load of this renderer's context.
     std::string ParseImageReference(std::string_view reference, std::int16_t& phaseCount,
-                                    std::int32_t& stripeHeight, bool& grabCenter);
+        std::int32_t& stripeHeight, bool& grabCenter);
     void LoadSkinImage(const std::string& path, DrawingSurface& destination);
 
     // One element at its position plus the offsets; records where it was drawn on the element.
-    void DrawElement(clsElement& E, DrawingSurface& D, std::int32_t ox, std::int32_t oy, bool highlight);
+    void DrawElement(
+        clsElement& E, DrawingSurface& D, std::int32_t ox, std::int32_t oy, bool highlight);
     // Inverts the whole scratch surface: exclusive-or with white.
     void InvertTmpImage();
 
@@ -61,7 +63,7 @@ public:
     // then the current element highlighted (a template alone on the background). The caller then
     // places the moving tool.
     void RefreshPreview(const ElementPtr& CurrentLayer, const ElementPtr& CurrentElement,
-                        DrawingSurface& pctTemplate);
+        DrawingSurface& pctTemplate);
     // What a click on the node with this key draws ("Lmain", "Smenu", "Tbtn", "Etitle|Lmain",
     // "Px|Etitle|Lmain"), and what it selects. The caller empties its selection and the
     // information box first (HideMovingTool), and frames the element when asked to.
@@ -88,13 +90,13 @@ private:
     friend class Composition;
 
     void DrawListCells(clsElement& E, DrawingSurface& D, std::int64_t ax, std::int64_t ay,
-                       double cellw, double cellh, double col, double row, bool highlight);
+        double cellw, double cellh, double col, double row, bool highlight);
     void DrawNodeInto(std::string_view key, DrawingSurface& D, NodeDrawing& result);
     // False, and the reason reported once, when the composition's element budget is spent.
     bool TakeElementDraw();
     std::int32_t LayerDepth(const clsElement& layer) const;
     void LoadPicture(std::string_view reference, std::int16_t& phaseCount,
-                     std::int32_t& stripeHeight, bool& grabCenter);
+        std::int32_t& stripeHeight, bool& grabCenter);
 
     const clsOvrinInterface& mDocument;
     const ApplicationValues& mValues;

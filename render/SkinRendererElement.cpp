@@ -14,11 +14,20 @@ namespace {
 
 constexpr std::int32_t kNothingDrawn = 10000;
 
-std::int32_t S32(std::int64_t v) { return Saturate<std::int32_t>(v); }
-std::int32_t R32(double v) { return RoundToInt<std::int32_t>(v); }
+std::int32_t S32(std::int64_t v)
+{
+    return Saturate<std::int32_t>(v);
+}
+std::int32_t R32(double v)
+{
+    return RoundToInt<std::int32_t>(v);
+}
 
 // VB-style integer halving: truncates toward zero.
-std::int64_t Half(std::int64_t v) { return v / 2; }
+std::int64_t Half(std::int64_t v)
+{
+    return v / 2;
+}
 
 std::vector<std::string> SplitNames(const std::string& list)
 {
@@ -28,7 +37,8 @@ std::vector<std::string> SplitNames(const std::string& list)
     std::size_t start = 0;
     for (;;) {
         const std::size_t plus = list.find('+', start);
-        names.push_back(list.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+        names.push_back(
+            list.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
         if (plus == std::string::npos)
             return names;
         start = plus + 1;
@@ -68,14 +78,14 @@ std::int64_t FrameHeight(int pictureHeight, std::int16_t phaseCount)
 } // namespace
 
 void SkinRenderer::DrawListCells(clsElement& E, DrawingSurface& D, std::int64_t ax, std::int64_t ay,
-                                 double cellw, double cellh, double col, double row, bool highlight)
+    double cellw, double cellh, double col, double row, bool highlight)
 {
     (void)E;
     if (mListDepth >= kMaxListNesting) {
         if (!mNestingReported) {
             mNestingReported = true;
-            std::string line = "Not drawn: lists nested deeper than " + std::to_string(kMaxListNesting)
-                + " levels";
+            std::string line = "Not drawn: lists nested deeper than "
+                + std::to_string(kMaxListNesting) + " levels";
             line += kInfoLineBreak;
             mSink.AppendInfo(line);
         }
@@ -126,8 +136,8 @@ void SkinRenderer::DrawListCells(clsElement& E, DrawingSurface& D, std::int64_t 
     --mListDepth;
 }
 
-void SkinRenderer::DrawElement(clsElement& E, DrawingSurface& D, std::int32_t ox, std::int32_t oy,
-                               bool highlight)
+void SkinRenderer::DrawElement(
+    clsElement& E, DrawingSurface& D, std::int32_t ox, std::int32_t oy, bool highlight)
 {
     Composition composition(*this);
     E.X = kNothingDrawn;
@@ -243,7 +253,8 @@ void SkinRenderer::DrawElement(clsElement& E, DrawingSurface& D, std::int32_t ox
         const std::int64_t pl = RoundToInt<std::int16_t>(number("paddingleft"));
         const std::int64_t pr = RoundToInt<std::int16_t>(number("paddingright"));
         const int ha = ParseAlignment(text("align", ""), hoff, kAlignLeft);
-        const int va = ParseAlignment(text("valign", ""), voff, E.IsText() ? kAlignTop : kAlignCenter);
+        const int va
+            = ParseAlignment(text("valign", ""), voff, E.IsText() ? kAlignTop : kAlignCenter);
         if (lines.empty()) {
             if (E.IsSlider()) {
                 lines = text("value", "");
@@ -282,11 +293,11 @@ void SkinRenderer::DrawElement(clsElement& E, DrawingSurface& D, std::int32_t ox
                 break;
             case kAlignRight:
                 if (E.IsSlider())
-                    x = static_cast<double>(ax) + ho - static_cast<double>(pad) + static_cast<double>(boxW)
-                        - D.TextWidth(lines);
+                    x = static_cast<double>(ax) + ho - static_cast<double>(pad)
+                        + static_cast<double>(boxW) - D.TextWidth(lines);
                 else
-                    x = static_cast<double>(ax) + ho - static_cast<double>(pad) - static_cast<double>(pr)
-                        + static_cast<double>(w) - D.TextWidth(lines);
+                    x = static_cast<double>(ax) + ho - static_cast<double>(pad)
+                        - static_cast<double>(pr) + static_cast<double>(w) - D.TextWidth(lines);
                 break;
             case kAlignCenter:
                 if (w > 0 && boxW == 0)

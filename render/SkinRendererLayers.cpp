@@ -3,13 +3,13 @@
 #include "SkinRenderer.h"
 
 #include "ElementValues.h"
+#include "RLBitmap.h"
 #include "ResolvedValues.h"
-#include "SkinImage.h"
 #include "SkinFileLookup.h"
+#include "SkinImage.h"
 #include "TransparentBlit.h"
 #include "document/NodeKeys.h"
 #include "document/Numbers.h"
-#include "RLBitmap.h"
 #include "paths/PathFunctions.h"
 
 #include <algorithm>
@@ -42,7 +42,7 @@ bool SkinFormatSize(const std::string& format, int& width, int& height)
         ? 0
         : RoundHalfEven(LeadingNumber(std::string_view(format).substr(underscore + 1)));
     if (!(w >= 1 && h >= 1 && w <= kMaxSurfaceSide && h <= kMaxSurfaceSide
-          && w * h <= static_cast<double>(kMaxPicturePixels)))
+            && w * h <= static_cast<double>(kMaxPicturePixels)))
         return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
@@ -123,8 +123,8 @@ void SkinRenderer::DrawSingleLayer(const ElementPtr& layer, DrawingSurface& D)
         const ResolvedValues values(mDocument, *e);
         order.push_back({ ValueOrDefault(values.Value("z"), layerDepth), e.get() });
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Item& a, const Item& b) { return a.depth < b.depth; });
+    std::stable_sort(
+        order.begin(), order.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
 
     if (mListDepth == 0)
         mLayersDrawn.push_back(layer);
@@ -169,8 +169,8 @@ void SkinRenderer::DrawUsedLayers(const ElementPtr& state, DrawingSurface& D)
         layer->bDraw = false;
         used.push_back({ LayerDepth(*layer), std::move(layer) });
     }
-    std::stable_sort(used.begin(), used.end(),
-                     [](const Used& a, const Used& b) { return a.depth < b.depth; });
+    std::stable_sort(
+        used.begin(), used.end(), [](const Used& a, const Used& b) { return a.depth < b.depth; });
     for (const Used& u : used) {
         if (u.layer->bDraw)
             continue; // named by an earlier USELAYER too: drawn once
@@ -179,8 +179,8 @@ void SkinRenderer::DrawUsedLayers(const ElementPtr& state, DrawingSurface& D)
     }
 }
 
-void SkinRenderer::RefreshPreview(const ElementPtr& CurrentLayer, const ElementPtr& CurrentElement,
-                                  DrawingSurface& pctTemplate)
+void SkinRenderer::RefreshPreview(
+    const ElementPtr& CurrentLayer, const ElementPtr& CurrentElement, DrawingSurface& pctTemplate)
 {
     Composition composition(*this);
     mLayersDrawn.clear();

@@ -37,7 +37,8 @@ SpriteDescriptor ParseSpriteDescriptor(std::string_view text)
         if (end == std::string_view::npos)
             end = text.size();
         ReadLine(text.substr(start, end - start), d);
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size()
+            && text[end + 1] == '\n')
             ++end;
         start = end + 1;
     }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 void TransparentBlit(DrawingSurface& destination, std::int64_t destX, std::int64_t destY,
-                     std::int64_t width, std::int64_t height, const DrawingSurface& source,
-                     std::int64_t sourceX, std::int64_t sourceY, ColorValue transparent)
+    std::int64_t width, std::int64_t height, const DrawingSurface& source, std::int64_t sourceX,
+    std::int64_t sourceY, ColorValue transparent)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -38,7 +38,7 @@ void TransparentBlit(DrawingSurface& destination, std::int64_t destX, std::int64
         else
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.drawImage(QPoint(static_cast<int>(dx0), static_cast<int>(dy0)), keyed,
-                    QRect(static_cast<int>(sx0), static_cast<int>(sy0), w, h));
+            QRect(static_cast<int>(sx0), static_cast<int>(sy0), w, h));
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         return;
     }
@@ -46,7 +46,8 @@ void TransparentBlit(DrawingSurface& destination, std::int64_t destX, std::int64
     QImage& out = destination.PixelsForWriting();
     const QRgb key = ToQRgb(transparent);
     for (int j = 0; j < h; ++j) {
-        const QRgb* s = reinterpret_cast<const QRgb*>(in.constScanLine(static_cast<int>(sy0) + j)) + sx0;
+        const QRgb* s
+            = reinterpret_cast<const QRgb*>(in.constScanLine(static_cast<int>(sy0) + j)) + sx0;
         QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(static_cast<int>(dy0) + j)) + dx0;
         for (int i = 0; i < w; ++i)
             if ((s[i] | 0xFF000000u) != key)

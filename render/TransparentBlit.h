@@ -10,5 +10,5 @@
 // destination, except the source pixels that equal the transparent colour exactly. Parts of the
 // rectangle outside either surface are not copied.
 void TransparentBlit(DrawingSurface& destination, std::int64_t destX, std::int64_t destY,
-                     std::int64_t width, std::int64_t height, const DrawingSurface& source,
-                     std::int64_t sourceX, std::int64_t sourceY, ColorValue transparent);
+    std::int64_t width, std::int64_t height, const DrawingSurface& source, std::int64_t sourceX,
+    std::int64_t sourceY, ColorValue transparent);

@@ -23,7 +23,8 @@ void OpenURL(QWidget* owner, const QString& address)
     QApplication::restoreOverrideCursor();
     if (!found)
         QMessageBox::warning(owner, QStringLiteral("Browser Not Found"),
-                             QStringLiteral("Could not find associated Browser"));
+            QStringLiteral("Could not find associated Browser"));
     else if (!opened)
-        QMessageBox::warning(owner, QStringLiteral("URL Failed"), QStringLiteral("Web Page not Opened"));
+        QMessageBox::warning(
+            owner, QStringLiteral("URL Failed"), QStringLiteral("Web Page not Opened"));
 }

@@ -28,12 +28,12 @@ QString ToolkitFilter(const QString& filter)
 namespace {
 
 bool ShowFileDialog(QWidget* owner, QFileDialog::AcceptMode mode, const QString& filter,
-                    const QString& title, QString& fileName)
+    const QString& title, QString& fileName)
 {
     QFileDialog dialog(owner, title);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
+    dialog.setFileMode(
+        mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     const QString toolkitFilter = ToolkitFilter(filter);
@@ -70,11 +70,12 @@ QString BrowseForFolder(QWidget* owner, const QString& title)
     return QDir::toNativeSeparators(folder);
 }
 
-std::optional<QString> ToolkitDialogs::InputBox(const QString& prompt, const QString& title,
-                                                const QString& preset)
+std::optional<QString> ToolkitDialogs::InputBox(
+    const QString& prompt, const QString& title, const QString& preset)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(mOwner, title, prompt, QLineEdit::Normal, preset, &ok);
+    const QString text
+        = QInputDialog::getText(mOwner, title, prompt, QLineEdit::Normal, preset, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -95,13 +96,14 @@ void ToolkitDialogs::Message(Icon icon, const QString& text, const QString& titl
     }
 }
 
-EditorDialogs::Answer ToolkitDialogs::Ask(const QString& text, const QString& title, bool withCancel)
+EditorDialogs::Answer ToolkitDialogs::Ask(
+    const QString& text, const QString& title, bool withCancel)
 {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
-    switch (QMessageBox::question(mOwner, title, text, buttons,
-                                  withCancel ? QMessageBox::Cancel : QMessageBox::No)) {
+    switch (QMessageBox::question(
+        mOwner, title, text, buttons, withCancel ? QMessageBox::Cancel : QMessageBox::No)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
@@ -119,8 +121,8 @@ std::optional<QColor> ToolkitDialogs::ChooseColor(const QColor& initial)
     return chosen;
 }
 
-std::optional<QString> ToolkitDialogs::OpenFile(const QString& filter, const QString& title,
-                                                const QString& preset)
+std::optional<QString> ToolkitDialogs::OpenFile(
+    const QString& filter, const QString& title, const QString& preset)
 {
     QString name = preset;
     if (!ShowOpenFile(mOwner, filter, title, name))
@@ -133,8 +135,8 @@ void ToolkitDialogs::PopupMenu(QMenu& menu, const QPoint& globalPosition)
     menu.exec(globalPosition);
 }
 
-std::optional<QString> ToolkitDialogs::SaveFile(const QString& filter, const QString& title,
-                                                const QString& preset)
+std::optional<QString> ToolkitDialogs::SaveFile(
+    const QString& filter, const QString& title, const QString& preset)
 {
     QString name = preset;
     if (!ShowSaveFile(mOwner, filter, title, name))
@@ -142,4 +144,7 @@ std::optional<QString> ToolkitDialogs::SaveFile(const QString& filter, const QSt
     return name;
 }
 
-QString ToolkitDialogs::BrowseForFolder(const QString& title) { return ::BrowseForFolder(mOwner, title); }
+QString ToolkitDialogs::BrowseForFolder(const QString& title)
+{
+    return ::BrowseForFolder(mOwner, title);
+}

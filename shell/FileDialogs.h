@@ -25,15 +25,15 @@ public:
         : mOwner(owner)
     {
     }
-    std::optional<QString> InputBox(const QString& prompt, const QString& title,
-                                    const QString& preset) override;
+    std::optional<QString> InputBox(
+        const QString& prompt, const QString& title, const QString& preset) override;
     void Message(Icon icon, const QString& text, const QString& title) override;
     Answer Ask(const QString& text, const QString& title, bool withCancel) override;
     std::optional<QColor> ChooseColor(const QColor& initial) override;
-    std::optional<QString> OpenFile(const QString& filter, const QString& title,
-                                    const QString& preset) override;
-    std::optional<QString> SaveFile(const QString& filter, const QString& title,
-                                    const QString& preset) override;
+    std::optional<QString> OpenFile(
+        const QString& filter, const QString& title, const QString& preset) override;
+    std::optional<QString> SaveFile(
+        const QString& filter, const QString& title, const QString& preset) override;
     QString BrowseForFolder(const QString& title) override;
     void PopupMenu(QMenu& menu, const QPoint& globalPosition) override;
 

@@ -16,7 +16,8 @@ namespace {
 QLabel* LinkLabel(const QString& caption, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setText(QStringLiteral("<a href=\"#\">") + caption.toHtmlEscaped() + QStringLiteral("</a>"));
+    label->setText(
+        QStringLiteral("<a href=\"#\">") + caption.toHtmlEscaped() + QStringLiteral("</a>"));
     label->setCursor(Qt::PointingHandCursor);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     return label;
@@ -43,13 +44,14 @@ frmAbout::frmAbout(QWidget* parent, const QString& guideFolder)
                                 .arg(kVersionMajor)
                                 .arg(kVersionMinor)
                                 .arg(kVersionRevision),
-                            this);
-    lblDescription = new QLabel(QStringLiteral("Skin editor for Ovrin8 UI files") + QStringLiteral("\r\n")
-                                    + QStringLiteral("by ") + QLatin1String(kAuthorLine),
-                                this);
-    lblDisclaimer = new QLabel(QStringLiteral("This program is provided as is, without warranty of any kind. "
-                                              "Keep copies of your skins."),
-                               this);
+        this);
+    lblDescription = new QLabel(QStringLiteral("Skin editor for Ovrin8 UI files")
+            + QStringLiteral("\r\n") + QStringLiteral("by ") + QLatin1String(kAuthorLine),
+        this);
+    lblDisclaimer
+        = new QLabel(QStringLiteral("This program is provided as is, without warranty of any kind. "
+                                    "Keep copies of your skins."),
+            this);
     lblDisclaimer->setWordWrap(true);
     lblURL = LinkLabel(QStringLiteral("docs/getting-started.html"), this);
     lblSupport = LinkLabel(QStringLiteral("Troubleshooting"), this);
@@ -73,10 +75,12 @@ frmAbout::frmAbout(QWidget* parent, const QString& guideFolder)
 
 QString frmAbout::HomeAddress() const
 {
-    return QUrl::fromLocalFile(QDir(mGuideFolder).filePath(QStringLiteral("getting-started.html"))).toString();
+    return QUrl::fromLocalFile(QDir(mGuideFolder).filePath(QStringLiteral("getting-started.html")))
+        .toString();
 }
 
 QString frmAbout::SupportAddress() const
 {
-    return QUrl::fromLocalFile(QDir(mGuideFolder).filePath(QStringLiteral("troubleshooting.html"))).toString();
+    return QUrl::fromLocalFile(QDir(mGuideFolder).filePath(QStringLiteral("troubleshooting.html")))
+        .toString();
 }

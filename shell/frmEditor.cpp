@@ -183,7 +183,10 @@ QAction* frmEditor::Button(const QString& key) const
     return nullptr;
 }
 
-void frmEditor::SetCaption(const QString& name) { setWindowTitle(Caption(name)); }
+void frmEditor::SetCaption(const QString& name)
+{
+    setWindowTitle(Caption(name));
+}
 
 void frmEditor::ButtonClick(const QString& key)
 {
@@ -193,13 +196,15 @@ void frmEditor::ButtonClick(const QString& key)
         if (!MaySaveChanges())
             return;
         QString name = PathText(mValues.CurrentTemplateFile);
-        const std::optional<QString> chosen = mDialogs->OpenFile(kTemplateFilter, windowTitle(), name);
+        const std::optional<QString> chosen
+            = mDialogs->OpenFile(kTemplateFilter, windowTitle(), name);
         if (chosen)
             OpenTemplateFile(*chosen);
     } else if (key == QLatin1String("Dir")) {
         if (!MaySaveChanges())
             return;
-        const QString folder = mDialogs->BrowseForFolder(QStringLiteral("Select Skin ui Directory"));
+        const QString folder
+            = mDialogs->BrowseForFolder(QStringLiteral("Select Skin ui Directory"));
         if (!folder.isEmpty())
             OpenFolder(folder);
     } else if (key == QLatin1String("Save")) {
@@ -227,10 +232,11 @@ void frmEditor::ReadPlanned(const std::string& path, bool external)
 
 bool frmEditor::OpenTemplateFile(const QString& fileName)
 {
-    const std::string file = PathBytes(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
+    const std::string file
+        = PathBytes(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
     if (!FileExists(file)) {
         mDialogs->Message(EditorDialogs::Icon::Exclamation,
-                          QStringLiteral("Unable to open ") + fileName, QStringLiteral("Open"));
+            QStringLiteral("Unable to open ") + fileName, QStringLiteral("Open"));
         return false;
     }
     mSession->ClearDocument();
@@ -275,13 +281,14 @@ void frmEditor::OpenFolder(const QString& folderName)
 bool frmEditor::SaveCommand()
 {
     const QString title = QStringLiteral("Save File");
-    const std::optional<QString> chosen =
-        mDialogs->SaveFile(kTemplateFilter, windowTitle(), PathText(mValues.CurrentTemplateFile));
+    const std::optional<QString> chosen
+        = mDialogs->SaveFile(kTemplateFilter, windowTitle(), PathText(mValues.CurrentTemplateFile));
     if (!chosen)
         return false;
     const std::string name = PathBytes(*chosen);
     if (FileExists(name)
-        && mDialogs->Ask(QStringLiteral("File already exists, do you want to overwrite?"), title, false)
+        && mDialogs->Ask(
+               QStringLiteral("File already exists, do you want to overwrite?"), title, false)
             != EditorDialogs::Answer::Yes)
         return false;
     std::string reason;
@@ -292,7 +299,7 @@ bool frmEditor::SaveCommand()
     }
     if (!saved) {
         mDialogs->Message(EditorDialogs::Icon::Exclamation,
-                          QStringLiteral("Error saving file: ") + PathText(reason), title);
+            QStringLiteral("Error saving file: ") + PathText(reason), title);
         return false;
     }
     mValues.CurrentTemplateFile = name;
@@ -306,8 +313,9 @@ bool frmEditor::MaySaveChanges()
 {
     if (!mSession->Modified())
         return true;
-    switch (mDialogs->Ask(QStringLiteral("The template has changes that are not saved. Save them first?"),
-                          QLatin1String(kApplicationTitle), true)) {
+    switch (mDialogs->Ask(
+        QStringLiteral("The template has changes that are not saved. Save them first?"),
+        QLatin1String(kApplicationTitle), true)) {
     case EditorDialogs::Answer::Yes:
         return SaveCommand();
     case EditorDialogs::Answer::No:

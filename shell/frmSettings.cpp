@@ -1,8 +1,8 @@
 #include "frmSettings.h"
 
+#include "editing/PathText.h"
 #include "grid/PowGrid.h"
 #include "paths/PathFunctions.h"
-#include "editing/PathText.h"
 #include "render/Cp1252.h"
 
 #include <QPushButton>
@@ -26,9 +26,10 @@ frmSettings::frmSettings(QWidget* parent, ApplicationValues& values, EditorDialo
 
     auto directory = pgrSettings->Items()->Add();
     directory->SetItemColumns(QStringLiteral("Default Ovrin Skin Directory"),
-                              PathText(mValues.DefaultSkinDirectory), QStringLiteral("..."));
+        PathText(mValues.DefaultSkinDirectory), QStringLiteral("..."));
     auto format = pgrSettings->Items()->Add();
-    format->SetItemColumns(QStringLiteral("Current Skin Format"), TextFromBytes(mValues.CurrentSkinFormat));
+    format->SetItemColumns(
+        QStringLiteral("Current Skin Format"), TextFromBytes(mValues.CurrentSkinFormat));
     format->SetDataType(1, pgRowList);
     format->SetLockEdit(false);
     clsComboList& formats = format->ComboList(1);
@@ -56,7 +57,8 @@ void frmSettings::ItemChanged(PowGridItem* item, int column)
 {
     if (column != 2)
         return;
-    const QString folder = mDialogs.BrowseForFolder(QStringLiteral("Select Ovrin Default Directory"));
+    const QString folder
+        = mDialogs.BrowseForFolder(QStringLiteral("Select Ovrin Default Directory"));
     if (!folder.isEmpty()) {
         item->SetCellText(1, folder);
         pgrSettings->RefreshCells();
@@ -83,14 +85,16 @@ void frmSettings::resizeEvent(QResizeEvent* event)
     const double okHeight = cmdOK->sizeHint().height() * ty;
     const double okLeft = innerWidth - 60 - okWidth;
     const double okTop = innerHeight - okHeight - 60;
-    cmdOK->setGeometry(qRound(okLeft / tx), qRound(okTop / ty), qRound(okWidth / tx), qRound(okHeight / ty));
+    cmdOK->setGeometry(
+        qRound(okLeft / tx), qRound(okTop / ty), qRound(okWidth / tx), qRound(okHeight / ty));
     const double cancelWidth = cmdCancel->sizeHint().width() * tx;
     cmdCancel->setGeometry(qRound((okLeft - 60 - cancelWidth) / tx), qRound(okTop / ty),
-                           qRound(cancelWidth / tx), qRound(okHeight / ty));
+        qRound(cancelWidth / tx), qRound(okHeight / ty));
     const double gridWidth = innerWidth - 120;
     const double gridHeight = okTop - 120;
     if (gridWidth > 0 && gridHeight > 0)
-        pgrSettings->setGeometry(qRound(60 / tx), qRound(60 / ty), qRound(gridWidth / tx), qRound(gridHeight / ty));
+        pgrSettings->setGeometry(
+            qRound(60 / tx), qRound(60 / ty), qRound(gridWidth / tx), qRound(gridHeight / ty));
     pgrSettings->AutoSizeHeadersFull();
     pgrSettings->RedrawGrid();
 }

@@ -43,12 +43,30 @@ void CountedFree(void* p)
 }
 } // namespace
 
-void* operator new(std::size_t n) { return CountedAlloc(n); }
-void* operator new[](std::size_t n) { return CountedAlloc(n); }
-void operator delete(void* p) noexcept { CountedFree(p); }
-void operator delete[](void* p) noexcept { CountedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+void* operator new(std::size_t n)
+{
+    return CountedAlloc(n);
+}
+void* operator new[](std::size_t n)
+{
+    return CountedAlloc(n);
+}
+void operator delete(void* p) noexcept
+{
+    CountedFree(p);
+}
+void operator delete[](void* p) noexcept
+{
+    CountedFree(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    CountedFree(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    CountedFree(p);
+}
 
 namespace {
 
@@ -62,10 +80,11 @@ const std::string& GeneratedFile()
         s.reserve(21 << 20);
         s += "<header>\r\n<var name=skin_version value=2>\r\n</header>\r\n";
         for (int t = 0; t < 400; ++t)
-            s += "<template tpl" + std::to_string(t) + " color=#FFFFFF font=verdanabd fontsize=14 align=center>\r\n";
+            s += "<template tpl" + std::to_string(t)
+                + " color=#FFFFFF font=verdanabd fontsize=14 align=center>\r\n";
         const char* types[] = { "text", "sprite", "button", "checkbox", "list", "slider" };
         const char* names[] = { "x", "y", "z", "w", "h", "bmp", "text", "align", "valign", "color",
-                                "template", "fontsize", "iconspr", "padding", "onclick" };
+            "template", "fontsize", "iconspr", "padding", "onclick" };
         int layer = 0;
         while (s.size() < (19u << 20)) {
             s += "<layer layer" + std::to_string(layer++) + " x=0 y=0 z=1>\r\n";
@@ -93,7 +112,8 @@ const std::string& GeneratedFile()
                 s += ">\r\n";
             }
             if (layer % 10 == 0)
-                s += "\t<script onload>\r\n\t\tcount = count + 1;\r\n\t\tshow(item1);\r\n\t</script>\r\n";
+                s += "\t<script onload>\r\n\t\tcount = count + "
+                     "1;\r\n\t\tshow(item1);\r\n\t</script>\r\n";
             s += "</layer>\r\n";
         }
         s += "<script big>\r\n";
@@ -112,7 +132,8 @@ void BM_CountLinesWithMemchr(benchmark::State& state)
         std::size_t lines = 0;
         const char* p = text.data();
         const char* end = p + text.size();
-        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+        while ((p
+            = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
             ++lines;
             ++p;
         }
@@ -194,8 +215,8 @@ public:
             const long long held = gLiveBytes.load() - before;
             std::printf("document memory: %.1f MB held, %.1f bytes per byte of file (peak while "
                         "reading %.1f)\n",
-                        held / 1048576.0, static_cast<double>(held) / GeneratedFile().size(),
-                        static_cast<double>(gPeakBytes.load() - before) / GeneratedFile().size());
+                held / 1048576.0, static_cast<double>(held) / GeneratedFile().size(),
+                static_cast<double>(gPeakBytes.load() - before) / GeneratedFile().size());
         }
     }
 

@@ -29,7 +29,8 @@ namespace {
 void WriteFile(const QString& path, const std::string& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    std::ofstream(path.toStdString(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path.toStdString(), std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Resident memory of the process in MB (0 where the system does not say).
@@ -64,12 +65,21 @@ struct Editor {
     }
 
     struct NoDialogs : EditorDialogs {
-        std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return {}; }
+        std::optional<QString> InputBox(const QString&, const QString&, const QString&) override
+        {
+            return {};
+        }
         void Message(Icon, const QString&, const QString&) override { }
         Answer Ask(const QString&, const QString&, bool) override { return Answer::No; }
         std::optional<QColor> ChooseColor(const QColor&) override { return {}; }
-        std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override { return {}; }
-        std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override { return {}; }
+        std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override
+        {
+            return {};
+        }
+        std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override
+        {
+            return {};
+        }
         QString BrowseForFolder(const QString&) override { return {}; }
         void PopupMenu(QMenu&, const QPoint&) override { }
     } dialogs;
@@ -124,8 +134,8 @@ QString BusyLayerFile()
     button.save(root + QStringLiteral("/btn.bmp"), "BMP");
     std::string text = "<layer busy>\r\n";
     for (int i = 0; i < 200; ++i)
-        text += "\t<button b" + std::to_string(i) + " x=" + std::to_string((i % 20) * 40) + " y="
-            + std::to_string((i / 20) * 48) + " bmp=btn.bmp text='B" + std::to_string(i)
+        text += "\t<button b" + std::to_string(i) + " x=" + std::to_string((i % 20) * 40)
+            + " y=" + std::to_string((i / 20) * 48) + " bmp=btn.bmp text='B" + std::to_string(i)
             + "' color=#FFFFFF align=center valign=center>\r\n";
     text += "</layer>\r\n";
     WriteFile(file, text);
@@ -147,7 +157,9 @@ void BM_FillObjectTreeOfALargeFolder(benchmark::State& state)
         editor.widgets.tvwObjects->ClearNodes();
         const auto start = std::chrono::steady_clock::now();
         editor.session->FillObjectTree(true);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count();
         gFillMs = gFillMs == 0 ? ms : std::min(gFillMs, ms); // the machine's other work only adds
     }
     int nodes = 0;
@@ -192,7 +204,8 @@ void BM_LiveDragFrame(benchmark::State& state)
         // What one pointer move during a drag redraws.
         dx = (dx + 3) % 60;
         renderer.SetDisplacement(editor.session->CurrentElement.get(), dx, dx / 2);
-        renderer.RefreshPreview(editor.session->CurrentLayer, editor.session->CurrentElement, preview);
+        renderer.RefreshPreview(
+            editor.session->CurrentLayer, editor.session->CurrentElement, preview);
         renderer.SetDisplacement(nullptr, 0, 0);
         editor.widgets.pctTemplate->ShowSurface();
     }
@@ -212,9 +225,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nFillObjectTree of 100 files: %.0f nodes in %.1f ms, fastest of 5 (goal 300 ms); process memory "
+    std::printf("\nFillObjectTree of 100 files: %.0f nodes in %.1f ms, fastest of 5 (goal 300 ms); "
+                "process memory "
                 "%.0f MB (goal 300 MB)\n",
-                gFillNodes, gFillMs, gMemoryMb);
+        gFillNodes, gFillMs, gMemoryMb);
     std::printf("A live drag frame must stay under 16.7 ms for 60 frames a second.\n");
     return 0;
 }

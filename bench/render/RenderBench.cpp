@@ -45,7 +45,8 @@ struct Workload {
 void WriteFile(const std::string& path, const std::string& bytes)
 {
     QDir().mkpath(QString::fromStdString(path.substr(0, path.rfind('/'))));
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string BmpBytes(const QImage& image)
@@ -64,7 +65,8 @@ void Prepare(Workload& w)
     // Record the floor from what one draw placed: each element's first picture at its box.
     w.placed.clear();
     TextRenderSink quiet;
-    std::string backgroundPath = w.values.CurrentTemplateFile.substr(0, w.values.CurrentTemplateFile.rfind('/'))
+    std::string backgroundPath
+        = w.values.CurrentTemplateFile.substr(0, w.values.CurrentTemplateFile.rfind('/'))
         + "/../background/default.bmp";
     w.background = DecodeSkinPicture(backgroundPath).picture->keyed;
     for (const ElementPtr& e : w.layer->SubElements()) {
@@ -140,9 +142,9 @@ std::unique_ptr<Workload> GeneratedWorkload(const std::string& root)
     for (int i = 0; i < 200; ++i) {
         const int x = (i % 10) * 78;
         const int y = (i / 10) * 23;
-        text += "<button e" + std::to_string(i) + " x=" + std::to_string(x) + " y=" + std::to_string(y)
-            + " bmp=p" + std::to_string(i % 20) + ".bmp text='Item " + std::to_string(i)
-            + "' font=verdana fontsize=12 color=#FFFFFF padding=4>\n";
+        text += "<button e" + std::to_string(i) + " x=" + std::to_string(x)
+            + " y=" + std::to_string(y) + " bmp=p" + std::to_string(i % 20) + ".bmp text='Item "
+            + std::to_string(i) + "' font=verdana fontsize=12 color=#FFFFFF padding=4>\n";
     }
     text += "</layer>\n";
     WriteFile(root + "/f/ui/busy_800_480.ui", text);
@@ -208,35 +210,44 @@ int main(int argc, char** argv)
     Workloads().push_back(GeneratedWorkload(dir.path().toStdString()));
     for (auto& w : Workloads()) {
         Workload* p = w.get();
-        benchmark::RegisterBenchmark((p->name + "/cold").c_str(), [p](benchmark::State& s) { Redraw(s, p, false); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((p->name + "/warm").c_str(), [p](benchmark::State& s) { Redraw(s, p, true); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((p->name + "/floor drawImage").c_str(), [p](benchmark::State& s) { Floor(s, p, false); })
+        benchmark::RegisterBenchmark((p->name + "/cold").c_str(), [p](benchmark::State& s) {
+            Redraw(s, p, false);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((p->name + "/warm").c_str(), [p](benchmark::State& s) {
+            Redraw(s, p, true);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((p->name + "/floor drawImage").c_str(),
+            [p](benchmark::State& s) { Floor(s, p, false); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((p->name + "/floor drawImage+drawText").c_str(),
-                                     [p](benchmark::State& s) { Floor(s, p, true); })
+            [p](benchmark::State& s) { Floor(s, p, true); })
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-26s %10s %10s %12s %12s %10s %12s\n", "workload (ms per redraw)", "cold", "warm",
-                "floor", "floor+text", "warm/floor", "warm/f+text");
+    std::printf("\n%-26s %10s %10s %12s %12s %10s %12s\n", "workload (ms per redraw)", "cold",
+        "warm", "floor", "floor+text", "warm/floor", "warm/f+text");
     for (auto& w : Workloads()) {
         Workload* p = w.get();
         p->renderer->SetCacheEnabled(false);
-        const double cold = MillisecondsPer([p] { p->sink.info.clear(); p->renderer->DrawLayer(p->layer, p->preview); });
+        const double cold = MillisecondsPer([p] {
+            p->sink.info.clear();
+            p->renderer->DrawLayer(p->layer, p->preview);
+        });
         p->renderer->SetCacheEnabled(true);
-        const double warm = MillisecondsPer([p] { p->sink.info.clear(); p->renderer->DrawLayer(p->layer, p->preview); });
+        const double warm = MillisecondsPer([p] {
+            p->sink.info.clear();
+            p->renderer->DrawLayer(p->layer, p->preview);
+        });
         QImage target(800, 480, QImage::Format_RGB32);
         target.setDotsPerMeterX(3780);
         target.setDotsPerMeterY(3780);
         const double floor = MillisecondsPer([&] { DrawFloor(*p, target, false); });
         const double floorText = MillisecondsPer([&] { DrawFloor(*p, target, true); });
-        std::printf("%-26s %10.3f %10.3f %12.3f %12.3f %10.2f %12.2f\n", p->name.c_str(), cold, warm, floor,
-                    floorText, warm / floor, warm / floorText);
+        std::printf("%-26s %10.3f %10.3f %12.3f %12.3f %10.2f %12.2f\n", p->name.c_str(), cold,
+            warm, floor, floorText, warm / floor, warm / floorText);
     }
     return 0;
 }

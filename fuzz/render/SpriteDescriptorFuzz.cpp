@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const SpriteDescriptor d = ParseSpriteDescriptor(std::string_view(reinterpret_cast<const char*>(data), size));
+    const SpriteDescriptor d
+        = ParseSpriteDescriptor(std::string_view(reinterpret_cast<const char*>(data), size));
     if (d.stripeHeight != 0 && size == 0)
         __builtin_trap();
     return 0;

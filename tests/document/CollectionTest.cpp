@@ -80,8 +80,8 @@ TEST(Properties, KeyAndLookupRules)
     EXPECT_EQ(props.PropertyExist("ScriptLine")->value, "0");
     props.Add("x", "1");
     props.Add("x", "2");
-    EXPECT_EQ(props.PropertyExist("X"), nullptr);       // by bare name, letter case counts
-    EXPECT_EQ(props.ItemExist("X")->value, "1");        // by stored key, case ignored
+    EXPECT_EQ(props.PropertyExist("X"), nullptr); // by bare name, letter case counts
+    EXPECT_EQ(props.ItemExist("X")->value, "1"); // by stored key, case ignored
     EXPECT_EQ(props.ItemExist("x[0]")->value, "2");
     EXPECT_EQ(props.PropertyExist("x")->value, "1");
 }

@@ -22,100 +22,108 @@ struct Case {
 
 class ReaderCases : public ::testing::TestWithParam<Case> { };
 
-TEST_P(ReaderCases, ReadsAsExpected) { EXPECT_EQ(Read(GetParam().text), GetParam().dump); }
+TEST_P(ReaderCases, ReadsAsExpected)
+{
+    EXPECT_EQ(Read(GetParam().text), GetParam().dump);
+}
 
 const Case kCases[] = {
     { "NamesLowerCasedValuesKeepCase", "<layer L>\n<text t X=Abc>",
-      "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: x=Abc\n" },
+        "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: x=Abc\n" },
     { "QuotesKeptOtherKindIsPlain", "<layer L>\n<text t a=\"it's\" b='say \"hi\"'>",
-      "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: a=\"it's\" | b='say \"hi\"'\n" },
+        "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: a=\"it's\" | b='say \"hi\"'\n" },
     { "QuoteInTheMiddleOfAValue", "<layer L>\n<text t x=abc'd e'f>",
-      "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: x=abc'd e' | f=<NOV>\n" },
+        "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: x=abc'd e' | f=<NOV>\n" },
     { "UnquotedValueStopsAtOtherCharacters", "<layer L>\n<text t x=1,2>",
-      "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: x=1 | 2=<NOV>\n" },
-    { "FlagBeforeTheEnd", "<layer L>\n<text t bold>", "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: bold=<NOV>\n" },
+        "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: x=1 | 2=<NOV>\n" },
+    { "FlagBeforeTheEnd", "<layer L>\n<text t bold>",
+        "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: bold=<NOV>\n" },
     { "UselayerWithSlashEnd", "<state S>\n<uselayer status/>",
-      "L/STATE 'S' [S]:\nL/  USELAYER 'status' [status]:\n" },
+        "L/STATE 'S' [S]:\nL/  USELAYER 'status' [status]:\n" },
     { "SlashAfterAValueBelongsToIt", "<layer L>\n<text t x=1/>",
-      "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: x=1/\n" },
+        "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: x=1/\n" },
     { "ContainerWordWithSlashIsAnElement", "<layer L>\n<layer/ x>",
-      "L/LAYER 'L' [L]:\nL/  LAYER/ 'x' [x]:\n" },
+        "L/LAYER 'L' [L]:\nL/  LAYER/ 'x' [x]:\n" },
     { "ClosingWordOfAnElementMakesAnElement", "<layer L>\n</text>",
-      "L/LAYER 'L' [L]:\nL/  /TEXT '' []:\n" },
+        "L/LAYER 'L' [L]:\nL/  /TEXT '' []:\n" },
     { "ClosingVarClosesTheContainer", "<var a=1>\n<text t>\n</var>\n<text u>",
-      "L/VAR '' []: a=1\nL/  TEXT 't' [t]:\n" },
+        "L/VAR '' []: a=1\nL/  TEXT 't' [t]:\n" },
     { "AttributesOnAClosingLineGoToTheCurrentElement", "<layer L x=1>\n</layer x y=2>",
-      "L/LAYER 'L' [L]: x=1 | y=2\n" },
+        "L/LAYER 'L' [L]: x=1 | y=2\n" },
     { "VarLinesInTheHeader", "<header>\n<var name=a value=1>\n<var name=b>\n</header>",
-      "H/VAR '' []: name=a | value=1\nH/VAR '' [[0]]: name=b\n" },
+        "H/VAR '' []: name=a | value=1\nH/VAR '' [[0]]: name=b\n" },
     { "MultiLineValueJoinsWithOneCr", "<layer L>\n<text t text='one\r\ntwo' x=1>\n<text u>",
-      "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: text='one\\rtwo' | x=1\nL/  TEXT 'u' [u]:\n" },
+        "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: text='one\\rtwo' | x=1\nL/  TEXT 'u' [u]:\n" },
     { "QuoteOpenAtTheEndOfTheFile", "<layer L>\n<text t text=\"open\nrest",
-      "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: text=\"open\\rrest\n" },
+        "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: text=\"open\\rrest\n" },
     { "EmptyValueAtTheEndOfTheLine", "<layer L>\n<text t a=   \n<text u b=>",
-      "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: a=\nL/  TEXT 'u' [u]: b=\n" },
+        "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: a=\nL/  TEXT 'u' [u]: b=\n" },
     { "EmptyValueTakesTheNextName", "<layer L>\n<text t a= b=1>",
-      "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: a=b\n" },
+        "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: a=b\n" },
     { "StrayCharactersAreSkipped", "<layer L>\n<text t \"+ x=1 # ; - \\ y=2>",
-      "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: x=1 | y=2\n" },
+        "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: x=1 | y=2\n" },
     { "ALessThanEndsTheAttributes", "<layer L>\n<text t x=1 <y=2>",
-      "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: x=1\n" },
+        "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: x=1\n" },
     { "BytesAbove127SeparateOutsideQuotes", "<layer L>\n<text t a=x\xE9y b='\xE9\xFF'>",
-      "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: a=x | y=<NOV> | b='\xE9\xFF'\n" },
+        "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]: a=x | y=<NOV> | b='\xE9\xFF'\n" },
     { "LineEndsOfEveryKind", "<layer A>\r<text a>\n<text b>\r\n<text c>",
-      "L/LAYER 'A' [A]:\nL/  TEXT 'a' [a]:\nL/  TEXT 'b' [b]:\nL/  TEXT 'c' [c]:\n" },
-    { "LastCharacterWithoutLineBreak", "<layer A x=5",
-      "L/LAYER 'A' [A]: x=5\n" },
+        "L/LAYER 'A' [A]:\nL/  TEXT 'a' [a]:\nL/  TEXT 'b' [b]:\nL/  TEXT 'c' [c]:\n" },
+    { "LastCharacterWithoutLineBreak", "<layer A x=5", "L/LAYER 'A' [A]: x=5\n" },
     { "ScriptLinesTrimmedAndEmptyLinesKept",
-      "<layer L>\n<script s>\n\t  a = 1; \t\n\n</script>\nignored\n",
-      "L/LAYER 'L' [L]:\nL/  SCRIPT 's' [s]: ScriptLine=a = 1; | ScriptLine[0]=\n" },
+        "<layer L>\n<script s>\n\t  a = 1; \t\n\n</script>\nignored\n",
+        "L/LAYER 'L' [L]:\nL/  SCRIPT 's' [s]: ScriptLine=a = 1; | ScriptLine[0]=\n" },
     { "TopLevelScriptIsAContainer", "<script g>\nx;\n<text t>\ny;\n</script>\n<text u>",
-      "L/SCRIPT 'g' [g]: ScriptLine=x;\nL/  TEXT 't' [t]: ScriptLine=y;\n" },
-    { "TagInsideAScriptBlockGoesToTheContainer", "<layer L>\n<script s>\na;\n<text t x=1>\nb;\n</script>",
-      "L/LAYER 'L' [L]:\nL/  SCRIPT 's' [s]: ScriptLine=a;\nL/  TEXT 't' [t]: x=1 | ScriptLine=b;\n" },
+        "L/SCRIPT 'g' [g]: ScriptLine=x;\nL/  TEXT 't' [t]: ScriptLine=y;\n" },
+    { "TagInsideAScriptBlockGoesToTheContainer",
+        "<layer L>\n<script s>\na;\n<text t x=1>\nb;\n</script>",
+        "L/LAYER 'L' [L]:\nL/  SCRIPT 's' [s]: ScriptLine=a;\nL/  TEXT 't' [t]: x=1 | "
+        "ScriptLine=b;\n" },
     { "ElementOutsideEveryContainerIsDropped", "<text t x=1>\nline\n<layer L>",
-      "L/LAYER 'L' [L]:\n" },
+        "L/LAYER 'L' [L]:\n" },
     { "NoNameAndNoTag", "<layer L>\n<>\n< >\n<!-- note -->",
-      "L/LAYER 'L' [L]:\nL/   '' []:\nL/   '' [[0]]:\nL/   '' [[1]]: note=<NOV>\n" },
+        "L/LAYER 'L' [L]:\nL/   '' []:\nL/   '' [[0]]:\nL/   '' [[1]]: note=<NOV>\n" },
     { "TextBeforeTheTagIsInsignificant", "<layer L>\n  ., <text t>",
-      "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]:\n" },
+        "L/LAYER 'L' [L]:\nL/  TEXT 't' [t]:\n" },
     { "EmptyFile", "", "" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Reader, ReaderCases, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Reader, WorkedExampleGivesTheListedDocument)
 {
-    const std::string text = "<header>\n<var name=skin_version value=2>\n</header>\n"
-                             "<template btn_base color=#FFFFFF align=center>\n"
-                             "<fonttype small size=12 bold>\n"
-                             "<layer main x=0 y=0>\n"
-                             "    <text title x=10 y=20 text='Main menu' template=btn_base fonttype=small>\n"
-                             "    <text title x=10 y=40>\n"
-                             "    <uselayer status/>\n"
-                             "    <script init>\n"
-                             "        count = 1;\n"
-                             "    </script>\n"
-                             "</layer>\n";
+    const std::string text
+        = "<header>\n<var name=skin_version value=2>\n</header>\n"
+          "<template btn_base color=#FFFFFF align=center>\n"
+          "<fonttype small size=12 bold>\n"
+          "<layer main x=0 y=0>\n"
+          "    <text title x=10 y=20 text='Main menu' template=btn_base fonttype=small>\n"
+          "    <text title x=10 y=40>\n"
+          "    <uselayer status/>\n"
+          "    <script init>\n"
+          "        count = 1;\n"
+          "    </script>\n"
+          "</layer>\n";
     EXPECT_EQ(Read(text),
-              "H/VAR '' []: name=skin_version | value=2\n"
-              "T/TEMPLATE 'btn_base' [btn_base]: color=#FFFFFF | align=center\n"
-              "F/FONTTYPE 'small' [small]: size=12 | bold=<NOV>\n"
-              "L/LAYER 'main' [main]: x=0 | y=0\n"
-              "L/  TEXT 'title' [title]: x=10 | y=20 | text='Main menu' | template=btn_base | fonttype=small\n"
-              "L/  TEXT 'title' [title[0]]: x=10 | y=40\n"
-              "L/  USELAYER 'status' [status]:\n"
-              "L/  SCRIPT 'init' [init]: ScriptLine=count = 1;\n");
+        "H/VAR '' []: name=skin_version | value=2\n"
+        "T/TEMPLATE 'btn_base' [btn_base]: color=#FFFFFF | align=center\n"
+        "F/FONTTYPE 'small' [small]: size=12 | bold=<NOV>\n"
+        "L/LAYER 'main' [main]: x=0 | y=0\n"
+        "L/  TEXT 'title' [title]: x=10 | y=20 | text='Main menu' | template=btn_base | "
+        "fonttype=small\n"
+        "L/  TEXT 'title' [title[0]]: x=10 | y=40\n"
+        "L/  USELAYER 'status' [status]:\n"
+        "L/  SCRIPT 'init' [init]: ScriptLine=count = 1;\n");
 }
 
 TEST(Reader, ExternalMarksEveryTopLevelElementAndDefinition)
 {
-    EXPECT_EQ(Read("<header>\n<var a=1>\n</header>\n<template t>\n<fonttype f>\n<layer L>\n<text e>\n"
-                   "</layer>\n<script s>\n</script>\n",
-                   true),
-              "H/VAR '' [] ext: a=1\nT/TEMPLATE 't' [t] ext:\nF/FONTTYPE 'f' [f] ext:\n"
-              "L/LAYER 'L' [L] ext:\nL/  TEXT 'e' [e]:\nL/SCRIPT 's' [s] ext:\n");
+    EXPECT_EQ(
+        Read("<header>\n<var a=1>\n</header>\n<template t>\n<fonttype f>\n<layer L>\n<text e>\n"
+             "</layer>\n<script s>\n</script>\n",
+            true),
+        "H/VAR '' [] ext: a=1\nT/TEMPLATE 't' [t] ext:\nF/FONTTYPE 'f' [f] ext:\n"
+        "L/LAYER 'L' [L] ext:\nL/  TEXT 'e' [e]:\nL/SCRIPT 's' [s] ext:\n");
 }
 
 TEST(Reader, ExistingContentStaysAndStateStartsAfresh)

@@ -40,7 +40,8 @@ TEST(Golden, EveryCaseFolder)
 {
     const bool update = std::getenv("OVRIN8_UPDATE_GOLDEN") != nullptr;
     int cases = 0;
-    for (const fs::directory_entry& dir : fs::directory_iterator(fs::path(OVRIN8_TEST_DATA) / "document")) {
+    for (const fs::directory_entry& dir :
+        fs::directory_iterator(fs::path(OVRIN8_TEST_DATA) / "document")) {
         if (!dir.is_directory())
             continue;
         ++cases;
@@ -65,10 +66,51 @@ TEST(Golden, EveryCaseFolder)
 TEST(RoundTrip, WriteReadWriteIsStable)
 {
     const char* pieces[] = {
-        "<", ">", "/>", "/", " ", "\t", "=", "'", "\"", "x", "Ab", "_1", "#", "$", "+", "-", ";",
-        "\\", ".", ",", "\xE9", "\r", "\n", "\r\n", "layer ", "/layer", "script ", "/script", "var ",
-        "/var", "header", "/header", "template ", "fonttype ", "text ", "uselayer ", "state ",
-        "element_template ", "/text", "<NOV>", "bold", "x=1 ", "t='a b' ", "v=", "line;",
+        "<",
+        ">",
+        "/>",
+        "/",
+        " ",
+        "\t",
+        "=",
+        "'",
+        "\"",
+        "x",
+        "Ab",
+        "_1",
+        "#",
+        "$",
+        "+",
+        "-",
+        ";",
+        "\\",
+        ".",
+        ",",
+        "\xE9",
+        "\r",
+        "\n",
+        "\r\n",
+        "layer ",
+        "/layer",
+        "script ",
+        "/script",
+        "var ",
+        "/var",
+        "header",
+        "/header",
+        "template ",
+        "fonttype ",
+        "text ",
+        "uselayer ",
+        "state ",
+        "element_template ",
+        "/text",
+        "<NOV>",
+        "bold",
+        "x=1 ",
+        "t='a b' ",
+        "v=",
+        "line;",
     };
     std::mt19937 random(12345);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);

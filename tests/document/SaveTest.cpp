@@ -15,7 +15,10 @@ namespace {
 
 class Save : public ::testing::Test {
 protected:
-    void SetUp() override { ReadTemplateText(doc, "<layer main x=1>\n<text t text='hello'>\n", false); }
+    void SetUp() override
+    {
+        ReadTemplateText(doc, "<layer main x=1>\n<text t text='hello'>\n", false);
+    }
 
     // The folder holds nothing but the given names.
     void ExpectOnly(const std::filesystem::path& folder, std::vector<std::string> names)
@@ -104,8 +107,8 @@ TEST_F(Save, ReadOnlyFolderLeavesTheOldFileIntact)
     if (geteuid() == 0)
         GTEST_SKIP() << "an administrator writes into read-only folders";
     t.Write("ro/main.ui", "old");
-    std::filesystem::permissions(t.Path() / "ro",
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        t.Path() / "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_FALSE(SaveTemplateFile(doc, t / "ro/main.ui", reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(FileText(t / "ro/main.ui"), "old");
@@ -115,12 +118,13 @@ TEST_F(Save, ReadOnlyFolderLeavesTheOldFileIntact)
 TEST_F(Save, FilePermissionsAreKept)
 {
     t.Write("main.ui", "old");
-    std::filesystem::permissions(t.Path() / "main.ui", std::filesystem::perms::owner_read
-                                     | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+    std::filesystem::permissions(t.Path() / "main.ui",
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+            | std::filesystem::perms::group_read);
     ASSERT_TRUE(SaveTemplateFile(doc, t / "main.ui", reason)) << reason;
     EXPECT_EQ(std::filesystem::status(t.Path() / "main.ui").permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
-                  | std::filesystem::perms::group_read);
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+            | std::filesystem::perms::group_read);
 }
 
 } // namespace

@@ -24,29 +24,33 @@
 
 #include <memory>
 
-inline QString Q(const char* s) { return QString::fromUtf8(s); }
+inline QString Q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 class EditingFixture : public ::testing::Test {
 protected:
-    static constexpr const char* kTemplate = "<template tbase color=#FF8000 font=verdana>\n"
-                                             "<template tother c=1>\n"
-                                             "<fonttype f1 fontsize=10>\n"
-                                             "<layer main z=0>\n"
-                                             "\t<sprite a x=10 y=10 bmp=box.bmp z=2>\n"
-                                             "\t<sprite b x=20 y=20 bmp=box.bmp z=1>\n"
-                                             "\t<sprite c x=25 y=25 bmp=box.bmp z=1>\n"
-                                             "\t<text t x=200 y=100 text=Title template=tbase>\n"
-                                             "\t<text q x=200 y=200 text='Quoted text' color=#FF8000>\n"
-                                             "\t<button flag x=300 y=300 bmp=box.bmp hide>\n"
-                                             "\t<sprite pic x=400 y=10 bmp=missing.bmp>\n"
-                                             "</layer>\n"
-                                             "<layer other>\n"
-                                             "\t<sprite noxy bmp=box.bmp>\n"
-                                             "</layer>\n"
-                                             "<state st>\n"
-                                             "\t<uselayer main/>\n"
-                                             "\t<uselayer other/>\n"
-                                             "</state>\n";
+    static constexpr const char* kTemplate
+        = "<template tbase color=#FF8000 font=verdana>\n"
+          "<template tother c=1>\n"
+          "<fonttype f1 fontsize=10>\n"
+          "<layer main z=0>\n"
+          "\t<sprite a x=10 y=10 bmp=box.bmp z=2>\n"
+          "\t<sprite b x=20 y=20 bmp=box.bmp z=1>\n"
+          "\t<sprite c x=25 y=25 bmp=box.bmp z=1>\n"
+          "\t<text t x=200 y=100 text=Title template=tbase>\n"
+          "\t<text q x=200 y=200 text='Quoted text' color=#FF8000>\n"
+          "\t<button flag x=300 y=300 bmp=box.bmp hide>\n"
+          "\t<sprite pic x=400 y=10 bmp=missing.bmp>\n"
+          "</layer>\n"
+          "<layer other>\n"
+          "\t<sprite noxy bmp=box.bmp>\n"
+          "</layer>\n"
+          "<state st>\n"
+          "\t<uselayer main/>\n"
+          "\t<uselayer other/>\n"
+          "</state>\n";
 
     void SetUp() override
     {

@@ -44,9 +44,11 @@ TEST_F(Editing, TreeKeysFollowTheDocument)
 TEST_F(Editing, NodeKeysOfALayerElementPropertyAndTemplate)
 {
     doc.Clear();
-    ReadTemplateText(doc, "<template list_row font=a font=b>\n<layer main>\n<button button1 x=1>\n", false);
+    ReadTemplateText(
+        doc, "<template list_row font=a font=b>\n<layer main>\n<button button1 x=1>\n", false);
     session->FillObjectTree(false);
-    for (const char* key : { "Lmain", "Ebutton1|Lmain", "Px|Ebutton1|Lmain", "Pfont|Tlist_row", "Pfont[0]|Tlist_row" })
+    for (const char* key :
+        { "Lmain", "Ebutton1|Lmain", "Px|Ebutton1|Lmain", "Pfont|Tlist_row", "Pfont[0]|Tlist_row" })
         EXPECT_NE(Node(key), nullptr) << key;
     EXPECT_EQ(doc.Templates().Item("list_row")->Properties.Item(2)->NodeKey, "Pfont[0]|Tlist_row");
 }
@@ -100,10 +102,10 @@ TEST_F(Editing, ResolveNodeKeyConsequences)
     const Row rows[] = {
         { "Px|Ea|Lmain", true, "main", "a", "x" },
         { "Pcolor|Ttbase[0]", true, "", "tbase[0]", "color" },
-        { "Pz|Lmain", true, "main", "", "" },      // a layer's property is never resolved
-        { "Umain|Sst", true, "main", "", "" },      // the used layer
-        { "Lnone", true, "", "", "" },              // processed, no such layer
-        { "Ea|Lnone", true, "", "", "" },           // "E" without a layer is not processed
+        { "Pz|Lmain", true, "main", "", "" }, // a layer's property is never resolved
+        { "Umain|Sst", true, "main", "", "" }, // the used layer
+        { "Lnone", true, "", "", "" }, // processed, no such layer
+        { "Ea|Lnone", true, "", "", "" }, // "E" without a layer is not processed
         { "", false, "", "", "" },
         { "Xa", false, "", "", "" },
     };
@@ -121,7 +123,8 @@ TEST_F(Editing, ResolveNodeKeyConsequences)
 TEST_F(Editing, AStateThatUsesALayerTwiceResolvesBothUsesToIt)
 {
     doc.Clear();
-    ReadTemplateText(doc, "<layer status>\n<state s>\n<uselayer status/>\n<uselayer status/>\n", false);
+    ReadTemplateText(
+        doc, "<layer status>\n<state s>\n<uselayer status/>\n<uselayer status/>\n", false);
     session->FillObjectTree(false);
     ASSERT_NE(Node("Ustatus[0]|Ss"), nullptr);
     Click("Ustatus[0]|Ss");
@@ -169,8 +172,12 @@ TEST_F(Editing, RightClickMenusByKey)
         const char* menu;
     };
     const Row rows[] = {
-        { "Lmain", "Layer" }, { "Ea|Lmain", "Element" }, { "Ttbase[0]", "Element" },
-        { "Px|Ea|Lmain", "Property" }, { "Sst", "" }, { "Umain|Sst", "" },
+        { "Lmain", "Layer" },
+        { "Ea|Lmain", "Element" },
+        { "Ttbase[0]", "Element" },
+        { "Px|Ea|Lmain", "Property" },
+        { "Sst", "" },
+        { "Umain|Sst", "" },
     };
     for (const Row& r : rows) {
         dialogs.menusShown.clear();
@@ -180,7 +187,7 @@ TEST_F(Editing, RightClickMenusByKey)
             p->setExpanded(true);
         widgets.tvwObjects->scrollToItem(node);
         QTest::mouseClick(widgets.tvwObjects->viewport(), Qt::RightButton, {},
-                          widgets.tvwObjects->visualItemRect(node).center());
+            widgets.tvwObjects->visualItemRect(node).center());
         EXPECT_EQ(widgets.tvwObjects->SelectedNode(), node) << r.key;
         EXPECT_EQ(dialogs.menusShown.join(QLatin1Char(',')), Q(r.menu)) << r.key;
     }
@@ -215,8 +222,13 @@ TEST_F(Editing, GridEditsKeepQuotesAndQuoteWhatNeedsIt)
     {
         clsOvrinInterface saved;
         ReadTemplateText(saved, WriteTemplateText(doc), false);
-        EXPECT_EQ(saved.Layers().Item("main")->SubElements().Item("t")->Properties.PropertyExist("text")->StringValue(),
-                  "Main menu");
+        EXPECT_EQ(saved.Layers()
+                      .Item("main")
+                      ->SubElements()
+                      .Item("t")
+                      ->Properties.PropertyExist("text")
+                      ->StringValue(),
+            "Main menu");
     }
     Click("Et|Lmain");
     TypeValue("text", "Plain");
@@ -237,10 +249,20 @@ TEST_F(Editing, GridEditsKeepQuotesAndQuoteWhatNeedsIt)
     // What was saved reads back as it was typed.
     clsOvrinInterface again;
     ReadTemplateText(again, WriteTemplateText(doc), false);
-    EXPECT_EQ(again.Layers().Item("main")->SubElements().Item("t")->Properties.PropertyExist("text")->StringValue(),
-              "Plain");
-    EXPECT_EQ(again.Layers().Item("main")->SubElements().Item("q")->Properties.PropertyExist("text")->StringValue(),
-              "it's");
+    EXPECT_EQ(again.Layers()
+                  .Item("main")
+                  ->SubElements()
+                  .Item("t")
+                  ->Properties.PropertyExist("text")
+                  ->StringValue(),
+        "Plain");
+    EXPECT_EQ(again.Layers()
+                  .Item("main")
+                  ->SubElements()
+                  .Item("q")
+                  ->Properties.PropertyExist("text")
+                  ->StringValue(),
+        "it's");
 }
 
 TEST_F(Editing, RowSettingsOfThePropertyGrid)
@@ -333,7 +355,8 @@ TEST_F(Editing, ImageChooserPresetsTheFoundFileOrNothing)
     dialogs.openFiles.push_back(Q("/some/where/new_picture.bmp"));
     ClickCell(Row("bmp"), 4);
     ASSERT_EQ(dialogs.filePresets.size(), 2);
-    EXPECT_TRUE(dialogs.filePresets.at(1).endsWith(Q("box.bmp"))) << dialogs.filePresets.at(1).toStdString();
+    EXPECT_TRUE(dialogs.filePresets.at(1).endsWith(Q("box.bmp")))
+        << dialogs.filePresets.at(1).toStdString();
     EXPECT_EQ(Raw("main", "a", "bmp"), "new_picture.bmp");
 }
 
@@ -434,7 +457,8 @@ TEST_F(Editing, PreviewHitTest)
 TEST_F(Editing, PointerPositionInTheStatusBar)
 {
     QString text;
-    QObject::connect(session.get(), &EditorSession::PointerPositionText, [&](const QString& t) { text = t; });
+    QObject::connect(
+        session.get(), &EditorSession::PointerPositionText, [&](const QString& t) { text = t; });
     session->PreviewMouseMove(12, 345);
     EXPECT_EQ(text, Q("X:12 Y:345"));
 }

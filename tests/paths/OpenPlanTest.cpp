@@ -1,6 +1,6 @@
 // Which files the open commands read, and in which order.
-#include "TempFolder.h"
 #include "paths/OpenPlan.h"
+#include "TempFolder.h"
 #include "paths/PathFunctions.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ std::vector<std::string> Names(const std::vector<PlannedFile>& plan)
     std::vector<std::string> out;
     for (const PlannedFile& f : plan)
         out.push_back(GetFileBaseName(f.path, true) + (f.bExternal ? " ext" : "")
-                      + (f.bListed ? " listed" : ""));
+            + (f.bListed ? " listed" : ""));
     return out;
 }
 
@@ -33,15 +33,15 @@ protected:
 TEST_F(Plans, OpenReadsReferenceFilesFirst)
 {
     EXPECT_EQ(Names(PlanOpenFile(t / "skin/800_480/ui/main_800_480.ui")),
-              (std::vector<std::string> { "Templates_a.ui ext", "templates_b.ui ext",
-                                          "main_scheme.ui ext", "main_800_480.ui listed" }));
+        (std::vector<std::string> { "Templates_a.ui ext", "templates_b.ui ext",
+            "main_scheme.ui ext", "main_800_480.ui listed" }));
 }
 
 TEST_F(Plans, OpeningAReferenceFileReadsItOnce)
 {
     EXPECT_EQ(Names(PlanOpenFile(t / "skin/800_480/ui/templates_b.ui")),
-              (std::vector<std::string> { "Templates_a.ui ext", "main_scheme.ui ext",
-                                          "templates_b.ui listed" }));
+        (std::vector<std::string> {
+            "Templates_a.ui ext", "main_scheme.ui ext", "templates_b.ui listed" }));
     // Another spelling of the same file is the same file.
     EXPECT_EQ(Names(PlanOpenFile(t / "skin/800_480/ui/../ui/templates_b.ui")).size(), 3u);
 }
@@ -49,16 +49,15 @@ TEST_F(Plans, OpeningAReferenceFileReadsItOnce)
 TEST_F(Plans, FolderReadsItsFilesThenTheSchemeAndTheCommonFiles)
 {
     EXPECT_EQ(Names(PlanOpenFolder(t / "skin/800_480/ui")),
-              (std::vector<std::string> { "main_800_480.ui listed", "other.ui listed",
-                                          "Templates_a.ui listed", "templates_b.ui listed",
-                                          "main_scheme.ui", "shared.ui" }));
+        (std::vector<std::string> { "main_800_480.ui listed", "other.ui listed",
+            "Templates_a.ui listed", "templates_b.ui listed", "main_scheme.ui", "shared.ui" }));
 }
 
 TEST_F(Plans, TheCommonFolderItselfIsReadOnce)
 {
     // Its ..\..\common\ui is the folder itself.
     EXPECT_EQ(Names(PlanOpenFolder(t / "skin/common/ui")),
-              (std::vector<std::string> { "shared.ui listed" }));
+        (std::vector<std::string> { "shared.ui listed" }));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The path functions, with both separators.
-#include "TempFolder.h"
 #include "paths/PathFunctions.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ TEST(PathFunctions, FilesOnDisk)
 #ifndef _WIN32
     EXPECT_EQ(ResolveFileIgnoringCase(t / "skin/common/button.bmp"), file);
     EXPECT_EQ(ResolveFileIgnoringCase(t / "skin/common/../COMMON/button.bmp"),
-              t / "Skin/Common/../Common/Button.BMP");
+        t / "Skin/Common/../Common/Button.BMP");
     EXPECT_EQ(ResolveFileIgnoringCase(t / "skin/missing.bmp"), "");
 #endif
     const std::vector<std::string> names = ListFolder(t / "Skin", "*.ui");

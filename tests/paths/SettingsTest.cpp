@@ -1,10 +1,9 @@
 // Settings.ini: one line in the program's folder, or in the per-user folder when the program's
 // folder cannot be written.
-#include "TempFolder.h"
 #include "paths/Settings.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
-
 
 class SettingsFile : public ::testing::Test {
 protected:

@@ -28,7 +28,10 @@ CliRun Cli(const QStringList& args)
     return r;
 }
 
-QString Examples(const char* relative) { return QStringLiteral(OVRIN8_EXAMPLES "/") + QLatin1String(relative); }
+QString Examples(const char* relative)
+{
+    return QStringLiteral(OVRIN8_EXAMPLES "/") + QLatin1String(relative);
+}
 
 std::size_t Count(const std::string& text, const std::string& what)
 {
@@ -43,12 +46,12 @@ TEST(Cli, RenderEveryLayerAndStateOfTheExampleSkin)
     fixture::Folder out;
     const QString file = Examples("skin/800_480/ui/main_800_480.ui");
     for (const char* node : { "Lbackdrop", "Lstatus", "Lmain_menu", "Ldestinations", "Smain",
-                              "Sdestination_list", "Elogo|Lmain_menu", "Tbtn_menu", "Px|Erecent|Ldestinations" }) {
+             "Sdestination_list", "Elogo|Lmain_menu", "Tbtn_menu", "Px|Erecent|Ldestinations" }) {
         SCOPED_TRACE(node);
         const QString png = QString::fromStdString(out.Path("p.png"));
-        const CliRun r = Cli({ QStringLiteral("render"), file, QStringLiteral("--node"), QLatin1String(node),
-                            QStringLiteral("--skin-dir"), Examples("skin"), QStringLiteral("--rects"),
-                            QStringLiteral("-o"), png });
+        const CliRun r = Cli({ QStringLiteral("render"), file, QStringLiteral("--node"),
+            QLatin1String(node), QStringLiteral("--skin-dir"), Examples("skin"),
+            QStringLiteral("--rects"), QStringLiteral("-o"), png });
         ASSERT_EQ(r.code, 0) << r.err;
         const QImage image(png);
         EXPECT_EQ(image.size(), QSize(800, 480));
@@ -58,9 +61,10 @@ TEST(Cli, RenderEveryLayerAndStateOfTheExampleSkin)
         EXPECT_EQ(Count(r.err, "Unable to locate logo_missing.bmp in "), 5 * draws) << r.err;
         EXPECT_EQ(Count(r.err, "Unable to locate"), 5 * draws) << r.err;
         if (std::string(node) == "Lmain_menu") {
-            EXPECT_NE(r.out.find("{\"layer\": \"main_menu\", \"key\": \"logo\", \"X\": 690, \"y\": 50, "
-                                 "\"Width\": 100, \"Height\": 50, \"XProperty\": 690, \"YProperty\": 50}"),
-                      std::string::npos)
+            EXPECT_NE(r.out.find(
+                          "{\"layer\": \"main_menu\", \"key\": \"logo\", \"X\": 690, \"y\": 50, "
+                          "\"Width\": 100, \"Height\": 50, \"XProperty\": 690, \"YProperty\": 50}"),
+                std::string::npos)
                 << r.out;
         }
     }
@@ -70,14 +74,15 @@ TEST(Cli, RenderSizesAndUsage)
 {
     fixture::Folder out;
     const QString png = QString::fromStdString(out.Path("p.ppm"));
-    CliRun r = Cli({ QStringLiteral("render"), Examples("hello.ui"), QStringLiteral("--node"), QStringLiteral("Lhello"),
-                  QStringLiteral("--size"), QStringLiteral("320x200"), QStringLiteral("-o"), png });
+    CliRun r = Cli({ QStringLiteral("render"), Examples("hello.ui"), QStringLiteral("--node"),
+        QStringLiteral("Lhello"), QStringLiteral("--size"), QStringLiteral("320x200"),
+        QStringLiteral("-o"), png });
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(QImage(png).size(), QSize(320, 200));
     r = Cli({ QStringLiteral("render"), Examples("hello.ui"), QStringLiteral("-o"), png });
     EXPECT_EQ(r.code, 2);
     r = Cli({ QStringLiteral("render"), QStringLiteral("/nonexistent.ui"), QStringLiteral("--node"),
-              QStringLiteral("L"), QStringLiteral("-o"), png });
+        QStringLiteral("L"), QStringLiteral("-o"), png });
     EXPECT_EQ(r.code, 1);
 }
 
@@ -85,25 +90,29 @@ TEST(Cli, ConvertEveryPictureOfTheSkinAndRefuseWhatIsNone)
 {
     fixture::Folder out;
     const QString png = QString::fromStdString(out.Path("c.png"));
-    QDirIterator it(Examples("skin"), { QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.spr") },
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(Examples("skin"),
+        { QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.spr") }, QDir::Files,
+        QDirIterator::Subdirectories);
     int pictures = 0;
     while (it.hasNext()) {
         const QString path = it.next();
         const CliRun r = Cli({ QStringLiteral("convert"), path, QStringLiteral("-o"), png });
         EXPECT_EQ(r.code, 0) << path.toStdString() << r.err;
         const QImage image(png);
-        EXPECT_EQ(r.out, std::to_string(image.width()) + "x" + std::to_string(image.height()) + "\n");
+        EXPECT_EQ(
+            r.out, std::to_string(image.width()) + "x" + std::to_string(image.height()) + "\n");
         EXPECT_NE(image.size(), QSize(100, 50)) << path.toStdString(); // not the placeholder
         ++pictures;
     }
     EXPECT_GE(pictures, 20);
     out.Write("renamed.bmp", std::string("\x89PNG\r\n\x1a\n", 8));
-    CliRun r = Cli({ QStringLiteral("convert"), QString::fromStdString(out.Path("renamed.bmp")), QStringLiteral("-o"), png });
+    CliRun r = Cli({ QStringLiteral("convert"), QString::fromStdString(out.Path("renamed.bmp")),
+        QStringLiteral("-o"), png });
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("neither"), std::string::npos);
     out.Write("bad.jpg", "no jpeg");
-    r = Cli({ QStringLiteral("convert"), QString::fromStdString(out.Path("bad.jpg")), QStringLiteral("-o"), png });
+    r = Cli({ QStringLiteral("convert"), QString::fromStdString(out.Path("bad.jpg")),
+        QStringLiteral("-o"), png });
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "100x50\n");
 }
@@ -127,15 +136,18 @@ TEST(Cli, ConvertSurvivesTheBitmapSuite)
 TEST(Cli, FindAndCheck)
 {
     const QString file = Examples("skin/800_480/ui/main_800_480.ui");
-    CliRun r = Cli({ QStringLiteral("find"), QStringLiteral("$arrow.bmp"), QStringLiteral("--template"), file });
+    CliRun r = Cli({ QStringLiteral("find"), QStringLiteral("$arrow.bmp"),
+        QStringLiteral("--template"), file });
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("common/arrow.bmp"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
-    r = Cli({ QStringLiteral("find"), QStringLiteral("battery.bmp"), QStringLiteral("--template"), file,
-              QStringLiteral("--skin-dir"), Examples("skin"), QStringLiteral("--skin-format"), QStringLiteral("800_480") });
+    r = Cli({ QStringLiteral("find"), QStringLiteral("battery.bmp"), QStringLiteral("--template"),
+        file, QStringLiteral("--skin-dir"), Examples("skin"), QStringLiteral("--skin-format"),
+        QStringLiteral("800_480") });
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("common/vga/800_480/battery.bmp"), std::string::npos) << r.out;
-    r = Cli({ QStringLiteral("find"), QStringLiteral("nope.bmp"), QStringLiteral("--template"), file });
+    r = Cli(
+        { QStringLiteral("find"), QStringLiteral("nope.bmp"), QStringLiteral("--template"), file });
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(Count(r.err, "Unable to locate nope.bmp in "), 2u);
 

@@ -34,7 +34,8 @@ TEST_F(LayerScene, DepthOrderSmallestFirstTiesInLayerOrder)
 {
     // A at 0..29, B at 10..39, C at 20..49; z 2, 1, 1 paints B, C, A.
     Load("<layer l>\n<sprite A x=0 y=0 bmp=r.bmp z=2>\n<sprite B x=10 y=0 bmp=g.bmp z=1>\n"
-         "<sprite C x=20 y=0 bmp=b.bmp z=1>\n</layer>\n<layer five z=5>\n<sprite n x=0 y=20 bmp=g.bmp>\n"
+         "<sprite C x=20 y=0 bmp=b.bmp z=1>\n</layer>\n<layer five z=5>\n<sprite n x=0 y=20 "
+         "bmp=g.bmp>\n"
          "<sprite m x=0 y=20 bmp=r.bmp z=4>\n</layer>\n");
     scene->renderer.DrawSingleLayer(scene->Layer("l"), D());
     EXPECT_EQ(Px(15, 5), kR); // A over B
@@ -54,9 +55,10 @@ TEST_F(LayerScene, MissingBackgroundWithASkinFormat)
     scene->values.CurrentSkinFormat = "480_272";
     scene->values.DefaultSkinDirectory = folder.Path("skins");
     scene->renderer.DrawLayer(scene->Layer("l"), D());
-    const std::string expected = "Unable to locate BACKGROUND default.bmp in " + folder.Path("s/f/background/default.bmp")
-        + "\r\nUnable to locate BACKGROUND default.bmp in " + folder.Path("skins/480_272/background/default.bmp")
-        + "\r\n\r\n";
+    const std::string expected = "Unable to locate BACKGROUND default.bmp in "
+        + folder.Path("s/f/background/default.bmp")
+        + "\r\nUnable to locate BACKGROUND default.bmp in "
+        + folder.Path("skins/480_272/background/default.bmp") + "\r\n\r\n";
     EXPECT_EQ(scene->sink.info, expected);
     EXPECT_EQ(scene->sink.statusPanel, "l");
     EXPECT_EQ(scene->renderer.pctTmp.Width(), 480);
@@ -70,8 +72,9 @@ TEST_F(LayerScene, MissingBackgroundWithASkinFormat)
     scene->values.CurrentSkinFormat = "1024_600";
     scene->renderer.bFitToBackground = true;
     scene->renderer.DrawBackground(D());
-    EXPECT_EQ(scene->sink.info, "Unable to locate BACKGROUND default.bmp in "
-                                    + folder.Path("s/f/background/default.bmp") + "\r\n\r\n");
+    EXPECT_EQ(scene->sink.info,
+        "Unable to locate BACKGROUND default.bmp in " + folder.Path("s/f/background/default.bmp")
+            + "\r\n\r\n");
     EXPECT_EQ(D().Width(), 1024);
     EXPECT_EQ(D().Height(), 600);
     EXPECT_EQ(Px(1023, 599), ColorFromRgb(0, 0, 150));
@@ -94,9 +97,11 @@ TEST_F(LayerScene, BackgroundIsFoundBesideTheUiFolderAndMagentaStaysTheClearedCo
 
 TEST_F(LayerScene, StatesDrawTheirUsedLayersOnceInDepthOrder)
 {
-    Load("<layer top z=3>\n<sprite p x=0 y=0 bmp=r.bmp>\n</layer>\n<layer low>\n<sprite p x=0 y=0 bmp=g.bmp>\n"
+    Load("<layer top z=3>\n<sprite p x=0 y=0 bmp=r.bmp>\n</layer>\n<layer low>\n<sprite p x=0 y=0 "
+         "bmp=g.bmp>\n"
          "<sprite q x=40 y=0 bmp=g.bmp>\n</layer>\n"
-         "<state s>\n<uselayer top/>\n<uselayer low/>\n<uselayer ghost/>\n<uselayer top/>\n<text own x=0 y=50 text=own>\n</state>\n");
+         "<state s>\n<uselayer top/>\n<uselayer low/>\n<uselayer ghost/>\n<uselayer top/>\n<text "
+         "own x=0 y=50 text=own>\n</state>\n");
     D().FillRect(0, 0, 199, 99, kB);
     scene->renderer.DrawUsedLayers(scene->Layer("s"), D());
     EXPECT_EQ(Px(5, 5), kR);
@@ -122,7 +127,8 @@ TEST_F(LayerScene, RefreshPreviewDrawsAStateWithItsUsedLayers)
 
 TEST_F(LayerScene, NodeClicksDrawAndSelect)
 {
-    Load("<layer main>\n<sprite title x=0 y=0 bmp=r.bmp>\n<sprite title x=40 y=0 bmp=b.bmp>\n</layer>\n"
+    Load("<layer main>\n<sprite title x=0 y=0 bmp=r.bmp>\n<sprite title x=40 y=0 "
+         "bmp=b.bmp>\n</layer>\n"
          "<state st>\n<uselayer main/>\n</state>\n<template t bmp=b.bmp>\n");
     NodeDrawing n = scene->renderer.DrawNode("Px|Etitle[0]|Lmain", D());
     EXPECT_EQ(n.layer, scene->Layer("main"));
@@ -153,9 +159,11 @@ TEST_F(LayerScene, NodeClicksDrawAndSelect)
 TEST_F(LayerScene, AListNamingALayerBeingDrawnLeavesItsCellEmpty)
 {
     // Directly (self names self) and through another list (a -> b -> a).
-    Load("<layer self>\n<list loop x=1 y=0 col=2 row=2 cellw=50 cellh=0 element_template=self>\n</layer>\n"
+    Load("<layer self>\n<list loop x=1 y=0 col=2 row=2 cellw=50 cellh=0 "
+         "element_template=self>\n</layer>\n"
          "<layer a>\n<list la x=0 y=0 col=1 row=1 element_template=b>\n</layer>\n"
-         "<layer b>\n<sprite p x=10 y=0 bmp=r.bmp>\n<list lb x=100 y=0 col=1 row=1 element_template=a>\n</layer>\n");
+         "<layer b>\n<sprite p x=10 y=0 bmp=r.bmp>\n<list lb x=100 y=0 col=1 row=1 "
+         "element_template=a>\n</layer>\n");
     scene->renderer.DrawLayer(scene->Layer("self"), D());
     scene->renderer.DrawSingleLayer(scene->Layer("a"), D());
     EXPECT_EQ(Px(15, 5), kR);
@@ -176,8 +184,9 @@ TEST_F(LayerScene, DeepAndWideListsAreBoundedAndSaidSoOnce)
     // Six nested lists of 100 cells each, of plain buttons.
     text += "<layer w0>\n<list l x=0 y=0 col=10 row=10 element_template=w1>\n</layer>\n";
     for (int i = 1; i < 6; ++i)
-        text += "<layer w" + std::to_string(i) + ">\n<list l x=0 y=0 col=10 row=10 element_template=w"
-            + std::to_string(i + 1) + ">\n</layer>\n";
+        text += "<layer w" + std::to_string(i)
+            + ">\n<list l x=0 y=0 col=10 row=10 element_template=w" + std::to_string(i + 1)
+            + ">\n</layer>\n";
     text += "<layer w6>\n<button b>\n</layer>\n";
     Load(text);
     scene->renderer.DrawSingleLayer(scene->Layer("n0"), D());
@@ -193,7 +202,8 @@ TEST_F(LayerScene, DeepAndWideListsAreBoundedAndSaidSoOnce)
 
 TEST_F(LayerScene, CachedAndUncachedRedrawsAreTheSame)
 {
-    Load("<layer l>\n<sprite a x=0 y=0 bmp=r.bmp>\n<sprite m x=50 y=0 bmp=missing.bmp>\n<text t x=0 y=60 text=abc>\n</layer>\n");
+    Load("<layer l>\n<sprite a x=0 y=0 bmp=r.bmp>\n<sprite m x=50 y=0 bmp=missing.bmp>\n<text t "
+         "x=0 y=60 text=abc>\n</layer>\n");
     scene->renderer.DrawLayer(scene->Layer("l"), D());
     const QImage first = D().Image();
     const std::string firstInfo = scene->sink.info;

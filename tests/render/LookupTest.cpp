@@ -26,23 +26,39 @@ struct LookupSkin : ::testing::Test {
 TEST_F(LookupSkin, FailedSearchReportsEveryCandidateInOrderThenAnEmptyLine)
 {
     const std::string S = values.DefaultSkinDirectory;
-    const std::string expectedFalse = "Unable to locate img.bmp in " + skin + "/800_480/img.bmp\r\n"
-        "Unable to locate img.bmp in " + S + "/800_480/img.bmp\r\n"
-        "Unable to locate img.bmp in " + skin + "/common/img.bmp\r\n"
-        "Unable to locate img.bmp in " + S + "/common/img.bmp\r\n"
-        "Unable to locate img.bmp in " + S + "/common/vga/800_480/img.bmp\r\n\r\n";
+    const std::string expectedFalse = "Unable to locate img.bmp in " + skin
+        + "/800_480/img.bmp\r\n"
+          "Unable to locate img.bmp in "
+        + S
+        + "/800_480/img.bmp\r\n"
+          "Unable to locate img.bmp in "
+        + skin
+        + "/common/img.bmp\r\n"
+          "Unable to locate img.bmp in "
+        + S
+        + "/common/img.bmp\r\n"
+          "Unable to locate img.bmp in "
+        + S + "/common/vga/800_480/img.bmp\r\n\r\n";
     bool found = true;
     EXPECT_EQ(FindSkinFile("folder\\img.bmp#3", false, values, sink, nullptr, &found),
-              S + "/common/vga/800_480/img.bmp");
+        S + "/common/vga/800_480/img.bmp");
     EXPECT_FALSE(found);
     EXPECT_EQ(sink.info, expectedFalse);
 
     sink.info.clear();
-    const std::string expectedTrue = "Unable to locate img.bmp in " + skin + "/common/img.bmp\r\n"
-        "Unable to locate img.bmp in " + S + "/common/img.bmp\r\n"
-        "Unable to locate img.bmp in " + skin + "/800_480/img.bmp\r\n"
-        "Unable to locate img.bmp in " + S + "/800_480/img.bmp\r\n"
-        "Unable to locate img.bmp in " + S + "/common/vga/800_480/img.bmp\r\n\r\n";
+    const std::string expectedTrue = "Unable to locate img.bmp in " + skin
+        + "/common/img.bmp\r\n"
+          "Unable to locate img.bmp in "
+        + S
+        + "/common/img.bmp\r\n"
+          "Unable to locate img.bmp in "
+        + skin
+        + "/800_480/img.bmp\r\n"
+          "Unable to locate img.bmp in "
+        + S
+        + "/800_480/img.bmp\r\n"
+          "Unable to locate img.bmp in "
+        + S + "/common/vga/800_480/img.bmp\r\n\r\n";
     FindSkinFile("$img.bmp", true, values, sink);
     EXPECT_EQ(sink.info, expectedTrue);
 }
@@ -52,15 +68,22 @@ TEST_F(LookupSkin, UnsetFoldersSkipTheirCandidates)
     values.CurrentSkinFormat.clear();
     FindSkinFile("a.bmp", false, values, sink);
     EXPECT_EQ(sink.info,
-              "Unable to locate a.bmp in " + skin + "/800_480/a.bmp\r\n"
-              "Unable to locate a.bmp in " + skin + "/common/a.bmp\r\n"
-              "Unable to locate a.bmp in " + values.DefaultSkinDirectory + "/common/a.bmp\r\n\r\n");
+        "Unable to locate a.bmp in " + skin
+            + "/800_480/a.bmp\r\n"
+              "Unable to locate a.bmp in "
+            + skin
+            + "/common/a.bmp\r\n"
+              "Unable to locate a.bmp in "
+            + values.DefaultSkinDirectory + "/common/a.bmp\r\n\r\n");
     sink.info.clear();
     values.DefaultSkinDirectory.clear();
     values.CurrentSkinFormat = "800_480";
     FindSkinFile("a.bmp", true, values, sink);
-    EXPECT_EQ(sink.info, "Unable to locate a.bmp in " + skin + "/common/a.bmp\r\n"
-                         "Unable to locate a.bmp in " + skin + "/800_480/a.bmp\r\n\r\n");
+    EXPECT_EQ(sink.info,
+        "Unable to locate a.bmp in " + skin
+            + "/common/a.bmp\r\n"
+              "Unable to locate a.bmp in "
+            + skin + "/800_480/a.bmp\r\n\r\n");
 }
 
 TEST_F(LookupSkin, FirstExistingCandidateWinsSilently)
@@ -71,11 +94,12 @@ TEST_F(LookupSkin, FirstExistingCandidateWinsSilently)
     bool found = false;
     // Candidates keep their ".." segments: the file system resolves them.
     EXPECT_EQ(FindSkinFile("both.bmp", false, values, sink, nullptr, &found),
-              skin + "/800_480/ui/../both.bmp");
+        skin + "/800_480/ui/../both.bmp");
     EXPECT_TRUE(found);
-    EXPECT_EQ(FindSkinFile("both.bmp", true, values, sink), skin + "/800_480/ui/../../common/both.bmp");
+    EXPECT_EQ(
+        FindSkinFile("both.bmp", true, values, sink), skin + "/800_480/ui/../../common/both.bmp");
     EXPECT_EQ(FindSkinFile("vga.bmp", false, values, sink),
-              values.DefaultSkinDirectory + "/common/vga/800_480/vga.bmp");
+        values.DefaultSkinDirectory + "/common/vga/800_480/vga.bmp");
     EXPECT_EQ(sink.info, "");
 }
 
@@ -94,8 +118,9 @@ TEST(Lookup, WithoutTemplateFileCandidatesStartAtTheRoot)
     ApplicationValues values;
     TextRenderSink sink;
     FindSkinFile("nothing_here.bmp", false, values, sink);
-    EXPECT_EQ(sink.info, "Unable to locate nothing_here.bmp in /../nothing_here.bmp\r\n"
-                         "Unable to locate nothing_here.bmp in /../../common/nothing_here.bmp\r\n\r\n");
+    EXPECT_EQ(sink.info,
+        "Unable to locate nothing_here.bmp in /../nothing_here.bmp\r\n"
+        "Unable to locate nothing_here.bmp in /../../common/nothing_here.bmp\r\n\r\n");
 }
 
 TEST(Lookup, NormalizePathCollapsesParentSegments)

@@ -46,7 +46,7 @@ TEST(RLBitmap, EveryCode)
     // Row 0: single pixels (index 0 transparent); row 1: FE run, FF skip; row 2: FE with count 0
     // paints nothing; row 3: table entry 0, an empty row.
     const std::string bytes = RL(6, 4, { 0, kRed565, kGreen565 },
-                                 { { 1, 0, 2, 1 }, { 0xFE, 2, 3, 0xFF, 2, 1 }, { 0xFE, 1, 0 }, {} });
+        { { 1, 0, 2, 1 }, { 0xFE, 2, 3, 0xFF, 2, 1 }, { 0xFE, 1, 0 }, {} });
     const QImage image = Decode(bytes);
     ASSERT_EQ(image.size(), QSize(6, 4));
     using V = std::vector<ColorValue>;
@@ -63,9 +63,11 @@ TEST(RLBitmap, BankSwitchingAddsToTheIndexAndIndexZeroStaysTransparent)
     palette[257] = kBlue565;
     palette[258] = 0xFFFF;
     // FD 00 01: bank 256; then index 1 -> 257, index 2 -> 258, index 0 transparent; FD 00 00 back.
-    const QImage image = Decode(RL(5, 1, palette, { { 0xFD, 0x00, 0x01, 1, 2, 0, 0xFD, 0, 0, 1 } }));
+    const QImage image
+        = Decode(RL(5, 1, palette, { { 0xFD, 0x00, 0x01, 1, 2, 0, 0xFD, 0, 0, 1 } }));
     EXPECT_EQ(Row(image, 0),
-              (std::vector<ColorValue> { kBlueRL, ColorFromRgb(248, 252, 248), kMagenta, kRedRL, kMagenta }));
+        (std::vector<ColorValue> {
+            kBlueRL, ColorFromRgb(248, 252, 248), kMagenta, kRedRL, kMagenta }));
 }
 
 TEST(RLBitmap, OneAndThreeByteRowLengthsWithExtraPaletteBytes)
@@ -73,7 +75,8 @@ TEST(RLBitmap, OneAndThreeByteRowLengthsWithExtraPaletteBytes)
     std::vector<int> longRow;
     for (int i = 0; i < 300; ++i)
         longRow.push_back(1 + i % 2); // 300 code bytes: a three-byte table entry FF 01 2C
-    const std::string bytes = RL(300, 2, { 0, kRed565, kGreen565 }, { longRow, { 0xFE, 2, 4 } }, true);
+    const std::string bytes
+        = RL(300, 2, { 0, kRed565, kGreen565 }, { longRow, { 0xFE, 2, 4 } }, true);
     EXPECT_EQ(bytes.substr(12 + 6 + 3, 3), std::string("\xFF\x01\x2C", 3));
     const QImage image = Decode(bytes);
     EXPECT_EQ(At(image, 0, 0), kRedRL);
@@ -100,14 +103,18 @@ TEST(RLBitmap, MalformedFilesNeverReadOutsideTheirData)
     };
     const std::vector<Case> cases = {
         { "row table shorter than the height", RL(2, 3, { 0, kRed565 }, { { 1, 1 } }, false, 1),
-          { kRedRL, kRedRL } },
-        { "run past the width", RL(2, 1, { 0, kRed565 }, { { 0xFE, 1, 200, 1, 1 } }), { kRedRL, kRedRL } },
-        { "skip past the width", RL(2, 1, { 0, kRed565 }, { { 0xFF, 250, 1 } }), { kMagenta, kMagenta } },
-        { "palette index beyond the table", RL(2, 1, { 0, kRed565 }, { { 7, 1 } }), { kMagenta, kRedRL } },
-        { "bank beyond the table", RL(2, 1, { 0, kRed565 }, { { 0xFD, 0xFF, 0xFF, 1, 0xFE, 1, 2 } }),
-          { kMagenta, kMagenta } },
+            { kRedRL, kRedRL } },
+        { "run past the width", RL(2, 1, { 0, kRed565 }, { { 0xFE, 1, 200, 1, 1 } }),
+            { kRedRL, kRedRL } },
+        { "skip past the width", RL(2, 1, { 0, kRed565 }, { { 0xFF, 250, 1 } }),
+            { kMagenta, kMagenta } },
+        { "palette index beyond the table", RL(2, 1, { 0, kRed565 }, { { 7, 1 } }),
+            { kMagenta, kRedRL } },
+        { "bank beyond the table",
+            RL(2, 1, { 0, kRed565 }, { { 0xFD, 0xFF, 0xFF, 1, 0xFE, 1, 2 } }),
+            { kMagenta, kMagenta } },
         { "row longer than the file", RL(3, 1, { 0, kRed565 }, { { 1, 1, 1, 1, 1 } }).substr(0, 18),
-          { kRedRL, kMagenta, kMagenta } },
+            { kRedRL, kMagenta, kMagenta } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,8 +144,14 @@ TEST(RLBitmap, MoreThanTheLimitIsNotDecoded)
 TEST(Colors, HexToValueAndParseColor)
 {
     const std::pair<const char*, double> hex[] = {
-        { "", 0 }, { "FF", 255 }, { "1FF", 511 }, { "FFFFFF", 16777215 }, { "ffff0001", 4294901761.0 },
-        { "G1", 0 }, { "1G", 1 }, { "12G4", 0x12 },
+        { "", 0 },
+        { "FF", 255 },
+        { "1FF", 511 },
+        { "FFFFFF", 16777215 },
+        { "ffff0001", 4294901761.0 },
+        { "G1", 0 },
+        { "1G", 1 },
+        { "12G4", 0x12 },
     };
     for (const auto& [text, value] : hex)
         EXPECT_EQ(HexToValue(text), value) << text;
@@ -150,7 +163,8 @@ TEST(Colors, HexToValueAndParseColor)
 
 TEST(SpriteDescriptorText, StripesAndGrabCentre)
 {
-    SpriteDescriptor d = ParseSpriteDescriptor("[sprite]\r\nstripes = 24\r\nDefFlags=GRAB_CENTER|X\r\n");
+    SpriteDescriptor d
+        = ParseSpriteDescriptor("[sprite]\r\nstripes = 24\r\nDefFlags=GRAB_CENTER|X\r\n");
     EXPECT_EQ(d.stripeHeight, 24);
     EXPECT_TRUE(d.grabCenter);
     d = ParseSpriteDescriptor("Stripes=10\nSTRIPES=12\ngrab_center only\nDefFlags=NONE");
@@ -186,12 +200,13 @@ TEST_F(PictureSkin, ReferenceParsing)
     EXPECT_EQ(p, 3);
     EXPECT_EQ(s, 0);
     EXPECT_FALSE(g);
-    EXPECT_EQ(Parse("$button.bmp", p, s, g), folder.Path("skin/800_480/ui/../../common/button.bmp"));
+    EXPECT_EQ(
+        Parse("$button.bmp", p, s, g), folder.Path("skin/800_480/ui/../../common/button.bmp"));
     EXPECT_EQ(p, 1);
     EXPECT_EQ(Parse("button.png", p, s, g), "");
     EXPECT_EQ(sink.info, "");
-    const std::pair<const char*, int> phases[] = { { "a.bmp#4", 4 }, { "a.bmp#2.5", 2 }, { "a.bmp#0", 0 },
-                                                   { "a.bmp#40000", 0 }, { "a.bmp#-3", -3 }, { "a.bmp", 1 } };
+    const std::pair<const char*, int> phases[] = { { "a.bmp#4", 4 }, { "a.bmp#2.5", 2 },
+        { "a.bmp#0", 0 }, { "a.bmp#40000", 0 }, { "a.bmp#-3", -3 }, { "a.bmp", 1 } };
     for (const auto& [ref, count] : phases)
         EXPECT_EQ(ReferencePhaseCount(ref), count) << ref;
 }
@@ -230,7 +245,8 @@ TEST_F(PictureSkin, LoadSkinImageDecodersAndPlaceholder)
 {
     const std::string rl = RL(3, 2, { 0, kRed565 }, { { 1, 0, 1 }, { 0xFE, 1, 3 } });
     folder.Write("rl.bmp", rl);
-    folder.Write("bm.bmp", fixture::Bmp(5, 3, [](int x, int) { return x == 0 ? qRgb(255, 0, 255) : qRgb(9, 8, 7); }));
+    folder.Write("bm.bmp",
+        fixture::Bmp(5, 3, [](int x, int) { return x == 0 ? qRgb(255, 0, 255) : qRgb(9, 8, 7); }));
     QImage jpegImage(16, 8, QImage::Format_RGB32);
     jpegImage.fill(qRgb(200, 200, 200));
     jpegImage.save(QString::fromStdString(folder.Path("photo.jpg")), "JPEG");
@@ -268,8 +284,11 @@ TEST_F(PictureSkin, LoadSkinImageDecodersAndPlaceholder)
     EXPECT_EQ(tmp.Image(), PlaceholderPicture());
     LoadSkinImage(folder.Path("huge.bmp"), tmp, sink);
     EXPECT_EQ(tmp.Image(), PlaceholderPicture());
-    EXPECT_EQ(sink.info, "Unknown picture format (neither BM nor RL) in " + folder.Path("png.bmp") + "\r\n"
-                         "Picture too large to show (30000 x 30000 pixels) in " + folder.Path("huge.bmp") + "\r\n");
+    EXPECT_EQ(sink.info,
+        "Unknown picture format (neither BM nor RL) in " + folder.Path("png.bmp")
+            + "\r\n"
+              "Picture too large to show (30000 x 30000 pixels) in "
+            + folder.Path("huge.bmp") + "\r\n");
 }
 
 TEST(Placeholder, WhiteInsideAGreyFrame)

@@ -67,8 +67,8 @@ inline void PutWord(std::string& out, int v)
 
 // An RL file: header, palette (entry 0 included), optional extra bytes, row table and codes.
 inline std::string RL(int width, int height, const std::vector<int>& palette,
-                      const std::vector<std::vector<int>>& rows, bool extraBytes = false,
-                      int rowCount = -1, bool threeByteLengths = false)
+    const std::vector<std::vector<int>>& rows, bool extraBytes = false, int rowCount = -1,
+    bool threeByteLengths = false)
 {
     std::string out = "RL";
     PutWord(out, extraBytes ? 1 : 0);
@@ -97,7 +97,10 @@ inline std::string RL(int width, int height, const std::vector<int>& palette,
 }
 
 // The pixel of an RGB32 image as a colour value (red + 256 green + 65536 blue).
-inline ColorValue At(const QImage& image, int x, int y) { return FromQRgb(image.pixel(x, y)); }
+inline ColorValue At(const QImage& image, int x, int y)
+{
+    return FromQRgb(image.pixel(x, y));
+}
 
 // A document read from text, with the application values and a renderer over it.
 struct Scene {
@@ -107,7 +110,8 @@ struct Scene {
     SkinRenderer renderer { document, values, sink };
     DrawingSurface preview { 200, 100 };
 
-    explicit Scene(const std::string& templateText = std::string(), const std::string& templateFile = std::string())
+    explicit Scene(const std::string& templateText = std::string(),
+        const std::string& templateFile = std::string())
     {
         values.CurrentTemplateFile = templateFile;
         ReadTemplateText(document, templateText, false);

@@ -74,7 +74,8 @@ TEST_F(ElementScene, PictureFramesStripesAndPhases)
         const QRgb colours[] = { qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(9, 9, 9) };
         return colours[y / 25];
     }));
-    Load("<layer l>\n<sprite a x=0 y=0 bmp=strip.bmp#4>\n<sprite i x=20 y=0 iconspr=strip.bmp#4 iconphase=2>\n"
+    Load("<layer l>\n<sprite a x=0 y=0 bmp=strip.bmp#4>\n<sprite i x=20 y=0 iconspr=strip.bmp#4 "
+         "iconphase=2>\n"
          "<sprite z x=40 y=0 bmp=strip.bmp#0 iconspr=strip.bmp#40000>\n"
          "<sprite beyond x=60 y=0 iconspr=strip.bmp#4 iconphase=9>\n</layer>\n");
     for (const char* k : { "a", "i", "z", "beyond" })
@@ -94,8 +95,11 @@ TEST_F(ElementScene, PictureFramesStripesAndPhases)
 
 TEST_F(ElementScene, RightAlignedPictureMovesTheText)
 {
-    folder.Write("s/f/p.bmp", fixture::Bmp(40, 20, [](int x, int) { return x == 0 ? qRgb(255, 0, 0) : qRgb(255, 0, 255); }));
-    Load("<layer l>\n<text b x=100 y=10 bmp=p.bmp bmpalign=right text=Go padding=4 color=#0000FF>\n</layer>\n");
+    folder.Write("s/f/p.bmp", fixture::Bmp(40, 20, [](int x, int) {
+        return x == 0 ? qRgb(255, 0, 0) : qRgb(255, 0, 255);
+    }));
+    Load("<layer l>\n<text b x=100 y=10 bmp=p.bmp bmpalign=right text=Go padding=4 "
+         "color=#0000FF>\n</layer>\n");
     scene->preview.Clear();
     Draw("b");
     EXPECT_EQ(E("b").X, 60);
@@ -109,7 +113,8 @@ TEST_F(ElementScene, RightAlignedPictureMovesTheText)
 TEST_F(ElementScene, CentredPictureIgnoresItsOffsetTheTextTakesIt)
 {
     folder.Write("s/f/p.bmp", fixture::Bmp(40, 20, [](int, int) { return qRgb(255, 0, 255); }));
-    Load("<layer l>\n<text b x=100 y=10 bmp=p.bmp bmpalign=center+5 align=center text=i>\n</layer>\n");
+    Load("<layer l>\n<text b x=100 y=10 bmp=p.bmp bmpalign=center+5 align=center "
+         "text=i>\n</layer>\n");
     scene->preview.Clear();
     Draw("b");
     EXPECT_EQ(E("b").X, 80); // centred on x, not moved by the 5
@@ -157,14 +162,17 @@ TEST_F(ElementScene, ListFillsItsCellsWithTheLastLayerRepeating)
 {
     Picture("a.bmp", 10, 10, qRgb(255, 0, 0));
     Picture("b.bmp", 10, 10, qRgb(0, 0, 255));
-    Load("<layer a>\n<sprite p x=0 y=0 bmp=a.bmp>\n</layer>\n<layer b>\n<sprite p x=0 y=0 bmp=b.bmp>\n</layer>\n"
-         "<layer l>\n<list cells x=5 y=5 cellw=20 cellh=20 col=3 row=2 element_template='\"a\"+b'>\n</layer>\n");
+    Load("<layer a>\n<sprite p x=0 y=0 bmp=a.bmp>\n</layer>\n<layer b>\n<sprite p x=0 y=0 "
+         "bmp=b.bmp>\n</layer>\n"
+         "<layer l>\n<list cells x=5 y=5 cellw=20 cellh=20 col=3 row=2 "
+         "element_template='\"a\"+b'>\n</layer>\n");
     scene->preview.Clear();
     Draw("cells");
     const QImage& img = scene->preview.Image();
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(At(img, 5 + 20 * c, 5 + 20 * r), r == 0 && c == 0 ? ColorFromRgb(255, 0, 0) : ColorFromRgb(0, 0, 255))
+            EXPECT_EQ(At(img, 5 + 20 * c, 5 + 20 * r),
+                r == 0 && c == 0 ? ColorFromRgb(255, 0, 0) : ColorFromRgb(0, 0, 255))
                 << r << "," << c;
     EXPECT_EQ(E("cells").X, 5);
     EXPECT_EQ(E("cells").Width, 60);
@@ -176,7 +184,8 @@ TEST_F(ElementScene, HighlightInvertsPicturesAndPrintsRed)
     folder.Write("s/f/p.bmp", fixture::Bmp(20, 20, [](int x, int y) {
         return (x < 3 && y < 3) ? qRgb(255, 0, 255) : qRgb(10, 20, 30);
     }));
-    Load("<layer l>\n<button b x=0 y=0 bmp=p.bmp>\n<button t x=30 y=0 text=HIGH fontsize=30 color=#0000FF>\n</layer>\n");
+    Load("<layer l>\n<button b x=0 y=0 bmp=p.bmp>\n<button t x=30 y=0 text=HIGH fontsize=30 "
+         "color=#0000FF>\n</layer>\n");
     scene->preview.Clear();
     Draw("b", true);
     Draw("t", true);
@@ -195,8 +204,10 @@ TEST_F(ElementScene, HighlightInvertsPicturesAndPrintsRed)
 TEST_F(ElementScene, AbsurdNumbersSaturate)
 {
     Load("<layer l>\n<text t x=3000000000 y=-3000000000 padding=40000 paddingleft=-99999 text=a>\n"
-         "<text f x=0 y=0 w=40 fontsize=2000000000 text=abc>\n<text g x=0 y=0 fontsize=1e300 text=abc>\n"
-         "<list big x=0 y=0 cellw=1e20 cellh=5 col=1e20 row=3 element_template=nothing>\n</layer>\n");
+         "<text f x=0 y=0 w=40 fontsize=2000000000 text=abc>\n<text g x=0 y=0 fontsize=1e300 "
+         "text=abc>\n"
+         "<list big x=0 y=0 cellw=1e20 cellh=5 col=1e20 row=3 "
+         "element_template=nothing>\n</layer>\n");
     Draw("t", false, 2147483647, -2147483647);
     EXPECT_EQ(E("t").XProperty, 2147483647);
     EXPECT_EQ(E("t").YProperty, -2147483647 - 1);
@@ -218,10 +229,14 @@ TEST(ElementValueHelpers, ParseAlignmentValueOrDefaultUnquoteValue)
         std::int16_t offset;
     };
     const Case cases[] = {
-        { "", kAlignLeft, kAlignLeft, 7 },       { "CENTER", kAlignTop, kAlignCenter, 7 },
-        { "right-5", kAlignLeft, kAlignRight, -5 }, { "center+10", kAlignLeft, kAlignCenter, 10 },
-        { "Bottom", kAlignTop, kAlignBottom, 7 }, { "left+70000", kAlignLeft, kAlignLeft, 32767 },
-        { "+2.5", kAlignLeft, kAlignLeft, 2 },    { "top", kAlignCenter, kAlignCenter, 7 },
+        { "", kAlignLeft, kAlignLeft, 7 },
+        { "CENTER", kAlignTop, kAlignCenter, 7 },
+        { "right-5", kAlignLeft, kAlignRight, -5 },
+        { "center+10", kAlignLeft, kAlignCenter, 10 },
+        { "Bottom", kAlignTop, kAlignBottom, 7 },
+        { "left+70000", kAlignLeft, kAlignLeft, 32767 },
+        { "+2.5", kAlignLeft, kAlignLeft, 2 },
+        { "top", kAlignCenter, kAlignCenter, 7 },
     };
     for (const Case& c : cases) {
         std::int16_t offset = 7;
@@ -248,8 +263,10 @@ TEST(ResolvedValuesLookup, AgreesWithGetElementValueOnEveryNameOfTheExampleSkin)
     ASSERT_TRUE(ReadTemplateFile(doc, ui + "../main_scheme.ui", true));
     ASSERT_TRUE(ReadTemplateFile(doc, ui + "main_800_480.ui", false));
     // A cycle and a reference to nothing, too.
-    ReadTemplateText(doc, "<template c1 template=c2 a=1>\n<template c2 template=c1 b=2>\n"
-                          "<layer cyc>\n<text t template=c1 template=none fonttype=base_font>\n</layer>\n", false);
+    ReadTemplateText(doc,
+        "<template c1 template=c2 a=1>\n<template c2 template=c1 b=2>\n"
+        "<layer cyc>\n<text t template=c1 template=none fonttype=base_font>\n</layer>\n",
+        false);
     std::vector<std::string> names = { "nothing", "template", "fonttype" };
     std::vector<const clsElement*> elements;
     for (const clsElements* list : { &doc.Layers(), &doc.Templates(), &doc.Fonts() })

@@ -31,14 +31,17 @@
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 class Shell : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::copy(std::filesystem::path(OVRIN8_EXAMPLES) / "skin", folder.Path() / "skin",
-                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(std::filesystem::path(OVRIN8_EXAMPLES) / "skin",
+            folder.Path() / "skin", std::filesystem::copy_options::recursive);
         SetProgramFolder(folder / "program");
         SetUserConfigFolder(folder / "user");
         std::filesystem::create_directories(folder.Path() / "program");
@@ -118,7 +121,9 @@ TEST_F(Shell, TheFolderCommandShowsEveryFileOnceAndDisablesSave)
     dialogs->folders.push_back(Q(folder / "skin/common/ui"));
     window->ButtonClick(QStringLiteral("Dir"));
     EXPECT_FALSE(window->Button(QStringLiteral("Save"))->isEnabled());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ovrin8 Template Editor <") + Q(folder / "skin/common/ui") + QLatin1Char('>'));
+    EXPECT_EQ(window->windowTitle(),
+        QStringLiteral("Ovrin8 Template Editor <") + Q(folder / "skin/common/ui")
+            + QLatin1Char('>'));
     // The common ui folder is also its own ..\..\common\ui: each file is read once.
     clsOvrinInterface once;
     ReadTemplateFile(once, folder / "skin/common/ui/common_dialogs.ui", false);
@@ -149,7 +154,8 @@ TEST_F(Shell, SaveAsksBeforeOverwritingAndKeepsABackup)
     dialogs->answers.push_back(EditorDialogs::Answer::No);
     window->ButtonClick(QStringLiteral("Save"));
     EXPECT_FALSE(FileExists(folder / "skin/800_480/ui/main_800_480.bak"));
-    EXPECT_TRUE(dialogs->messages.last().contains(QStringLiteral("File already exists, do you want to overwrite?")));
+    EXPECT_TRUE(dialogs->messages.last().contains(
+        QStringLiteral("File already exists, do you want to overwrite?")));
 
     dialogs->saveFiles.push_back(Q(mainFile));
     dialogs->answers.push_back(EditorDialogs::Answer::Yes);
@@ -160,7 +166,13 @@ TEST_F(Shell, SaveAsksBeforeOverwritingAndKeepsABackup)
     EXPECT_EQ(backup, before);
     clsOvrinInterface saved;
     ReadTemplateFile(saved, mainFile, false);
-    EXPECT_EQ(saved.Layers().Item("main_menu")->SubElements().Item("title")->Properties.PropertyExist("x")->value, "5");
+    EXPECT_EQ(saved.Layers()
+                  .Item("main_menu")
+                  ->SubElements()
+                  .Item("title")
+                  ->Properties.PropertyExist("x")
+                  ->value,
+        "5");
     // Nothing of the reference files was written into it.
     EXPECT_EQ(saved.Templates().ItemExist("btn_base"), nullptr);
     EXPECT_EQ(saved.Headers().Count(), 2);
@@ -187,7 +199,8 @@ TEST_F(Shell, AFailedSaveShowsTheReasonAndKeepsTheFile)
     dialogs->saveFiles.push_back(Q(mainFile));
     dialogs->answers.push_back(EditorDialogs::Answer::Yes);
     EXPECT_FALSE(window->SaveCommand());
-    EXPECT_TRUE(dialogs->messages.last().startsWith(QStringLiteral("Save File: Error saving file: ")));
+    EXPECT_TRUE(
+        dialogs->messages.last().startsWith(QStringLiteral("Save File: Error saving file: ")));
     std::string after;
     ReadFileBytes(mainFile, after);
     EXPECT_EQ(after, before);
@@ -211,8 +224,13 @@ TEST_F(Shell, ToolbarCommandsFirstCommitTheValueBeingTyped)
     window->ButtonClick(QStringLiteral("Save"));
     clsOvrinInterface saved;
     ReadTemplateFile(saved, mainFile, false);
-    EXPECT_EQ(saved.Layers().Item("main_menu")->SubElements().Item("title")->Properties.PropertyExist("text")->value,
-              "'Typed, not committed'");
+    EXPECT_EQ(saved.Layers()
+                  .Item("main_menu")
+                  ->SubElements()
+                  .Item("title")
+                  ->Properties.PropertyExist("text")
+                  ->value,
+        "'Typed, not committed'");
 }
 
 TEST_F(Shell, UnsavedChangesAreAskedAbout)
@@ -253,7 +271,8 @@ TEST_F(Shell, SettingsDialogOffersTheSkinFormatsAndCancelKeepsTheValues)
     std::filesystem::create_directories(skins.Path() / "480_272");
     std::filesystem::create_directories(skins.Path() / "common");
     skins.Write("notes_1.txt", "");
-    EXPECT_EQ(frmSettings::SkinFormats(skins.Path().string()), (QStringList { QStringLiteral("480_272"), QStringLiteral("800_480") }));
+    EXPECT_EQ(frmSettings::SkinFormats(skins.Path().string()),
+        (QStringList { QStringLiteral("480_272"), QStringLiteral("800_480") }));
 
     ApplicationValues values;
     values.DefaultSkinDirectory = skins.Path().string();
@@ -283,7 +302,8 @@ TEST_F(Shell, AboutBoxTexts)
     frmAbout about(window.get(), QStringLiteral("/guide"));
     EXPECT_EQ(about.windowTitle(), QStringLiteral(":: Info about Ovrin8 Template Editor"));
     EXPECT_TRUE(about.lblVersion->text().startsWith(QStringLiteral("Version ")));
-    EXPECT_TRUE(about.lblDescription->text().startsWith(QStringLiteral("Skin editor for Ovrin8 UI files\r\nby ")));
+    EXPECT_TRUE(about.lblDescription->text().startsWith(
+        QStringLiteral("Skin editor for Ovrin8 UI files\r\nby ")));
     EXPECT_TRUE(about.HomeAddress().endsWith(QStringLiteral("/guide/getting-started.html")));
     EXPECT_TRUE(about.SupportAddress().endsWith(QStringLiteral("/guide/troubleshooting.html")));
 }
@@ -312,7 +332,8 @@ TEST_F(Shell, ClickedLayerShowsItsPicturesInThePreview)
         for (int x = 0; x < image.width(); x += 7)
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 50);
-    EXPECT_TRUE(window->txtInfo->toPlainText().contains(QStringLiteral("Unable to locate logo_missing.bmp")));
+    EXPECT_TRUE(window->txtInfo->toPlainText().contains(
+        QStringLiteral("Unable to locate logo_missing.bmp")));
     EXPECT_EQ(window->stbPanel2->text(), QStringLiteral("main_menu"));
     const QImage shot = window->grab().toImage();
     EXPECT_FALSE(shot.isNull());

@@ -22,15 +22,17 @@ public:
     std::deque<QString> menuChoices;
 
     // What was asked.
-    QStringList messages;        // "title: text"
-    QStringList prompts;         // "title: prompt [preset]"
-    QStringList menusShown;      // menu titles
+    QStringList messages; // "title: text"
+    QStringList prompts; // "title: prompt [preset]"
+    QStringList menusShown; // menu titles
     QList<QColor> colorPresets;
-    QStringList filePresets;     // "title: preset"
+    QStringList filePresets; // "title: preset"
 
-    std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& preset) override
+    std::optional<QString> InputBox(
+        const QString& prompt, const QString& title, const QString& preset) override
     {
-        prompts << title + QStringLiteral(": ") + prompt + QStringLiteral(" [") + preset + QLatin1Char(']');
+        prompts << title + QStringLiteral(": ") + prompt + QStringLiteral(" [") + preset
+                + QLatin1Char(']');
         return Take(inputs);
     }
     void Message(Icon, const QString& text, const QString& title) override
@@ -51,12 +53,14 @@ public:
         colorPresets << initial;
         return Take(colors);
     }
-    std::optional<QString> OpenFile(const QString&, const QString& title, const QString& preset) override
+    std::optional<QString> OpenFile(
+        const QString&, const QString& title, const QString& preset) override
     {
         filePresets << title + QStringLiteral(": ") + preset;
         return Take(openFiles);
     }
-    std::optional<QString> SaveFile(const QString&, const QString& title, const QString& preset) override
+    std::optional<QString> SaveFile(
+        const QString&, const QString& title, const QString& preset) override
     {
         filePresets << title + QStringLiteral(": ") + preset;
         return Take(saveFiles);

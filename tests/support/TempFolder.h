@@ -18,8 +18,8 @@ public:
     ~TempFolder()
     {
         std::error_code ec;
-        std::filesystem::permissions(mPath, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(
+            mPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(mPath, ec);
     }
     TempFolder(const TempFolder&) = delete;
