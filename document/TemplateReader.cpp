@@ -13,7 +13,8 @@ enum class Tag {
     HeaderEnd,
     Var,
     Container, // layer, element_template, observer, state
-    ContainerEnd, // their closing words and /var, which the writer emits for a var with children
+    ContainerEnd, // their closing words
+    VarEnd, // closes a var container (the writer emits it for a var with children), else an element
     Script,
     ScriptEnd,
     Template,
@@ -30,7 +31,7 @@ Tag Classify(std::string_view lower)
         break;
     case 4:
         if (lower == "/var")
-            return Tag::ContainerEnd;
+            return Tag::VarEnd;
         break;
     case 5:
         if (lower == "layer" || lower == "state")
@@ -90,12 +91,45 @@ void LowerInto(std::string& out, std::string_view text)
         c = AsciiLowerChar(c);
 }
 
+// True when a line that is not a tag line holds anything but blanks and tabs.
+bool HasContent(std::string_view line)
+{
+    for (char c : line)
+        if (c != ' ' && c != '\t')
+            return true;
+    return false;
+}
+
 } // namespace
 
-void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool bExternal)
+std::string NotKeptMessage(std::string_view fileName, const ReadReport& report)
+{
+    const std::size_t n = report.notKept.size();
+    if (n == 0)
+        return {};
+    std::string text = std::to_string(n) + (n == 1 ? " line of " : " lines of ");
+    text += fileName;
+    text += n == 1 ? " is not kept: line " : " are not kept: lines ";
+    constexpr std::size_t kShown = 10;
+    for (std::size_t i = 0; i < n && i < kShown; ++i) {
+        if (i > 0)
+            text += ", ";
+        text += std::to_string(report.notKept[i]);
+    }
+    if (n > kShown)
+        text += ", \u2026";
+    return text;
+}
+
+void ReadTemplateText(
+    clsOvrinInterface& document, std::string_view text, bool bExternal, ReadReport* report)
 {
     TemplateTokenizer tok(text);
     ReaderState st;
+    auto notKept = [&] {
+        if (report && (report->notKept.empty() || report->notKept.back() != tok.LineNumber()))
+            report->notKept.push_back(tok.LineNumber());
+    };
     std::string lowerTag;
     std::string attrName;
     std::string value;
@@ -109,6 +143,8 @@ void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool b
             if (st.script && st.current) {
                 scriptLine = RemoveChars(tok.Line(), "\t\r");
                 st.current->Properties.Add("ScriptLine", TrimBlanks(scriptLine));
+            } else if (HasContent(tok.Line())) {
+                notKept();
             }
             continue;
         }
@@ -131,6 +167,14 @@ void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool b
 
         auto topLevel
             = [&]() -> clsElements& { return st.header ? document.Headers() : document.Layers(); };
+        // An element outside every container has no place to go: it is dropped with its
+        // attributes and script lines.
+        auto addToContainer = [&] {
+            st.current
+                = st.container ? st.container->SubElements().Add(nameText, tagText) : nullptr;
+            if (!st.current)
+                notKept();
+        };
 
         switch (tag) {
         case Tag::Header:
@@ -148,6 +192,13 @@ void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool b
         }
         case Tag::ContainerEnd:
             st.container = nullptr;
+            break;
+        case Tag::VarEnd:
+            if (st.container && st.container->ElementType() == "VAR") {
+                st.container = nullptr;
+                break;
+            }
+            addToContainer();
             break;
         case Tag::Script:
             st.script = true;
@@ -177,10 +228,7 @@ void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool b
             break;
         }
         case Tag::Other:
-            // An element outside every container has no place to go: it is dropped with its
-            // attributes and script lines.
-            st.current
-                = st.container ? st.container->SubElements().Add(nameText, tagText) : nullptr;
+            addToContainer();
             break;
         }
 
@@ -194,8 +242,12 @@ void ReadTemplateText(clsOvrinInterface& document, std::string_view text, bool b
             const char* lineBefore = tok.Line().data();
             const std::string_view read = tok.ReadAttribute(p, value);
             LowerInto(attrName, read);
-            if (!attrName.empty() && attrName != "/" && st.current)
-                st.current->Properties.Add(attrName, value);
+            if (!attrName.empty() && attrName != "/") {
+                if (st.current)
+                    st.current->Properties.Add(attrName, value);
+                else
+                    notKept();
+            }
             if (p <= 0 || tok.At(p) == '<')
                 break;
             // A significant character that starts nothing (a stray quote, "#", "+", "-", "\"
@@ -222,11 +274,12 @@ bool ReadFileBytes(const std::string& fileName, std::string& bytes)
     return true;
 }
 
-bool ReadTemplateFile(clsOvrinInterface& document, const std::string& fileName, bool bExternal)
+bool ReadTemplateFile(
+    clsOvrinInterface& document, const std::string& fileName, bool bExternal, ReadReport* report)
 {
     std::string bytes;
     if (!ReadFileBytes(fileName, bytes))
         return false;
-    ReadTemplateText(document, bytes, bExternal);
+    ReadTemplateText(document, bytes, bExternal, report);
     return true;
 }

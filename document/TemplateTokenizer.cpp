@@ -11,6 +11,7 @@ std::string_view TemplateTokenizer::TakeLine()
     const char* data = mText.data();
     const std::size_t n = mText.size();
     const std::size_t start = mNext;
+    ++mLinesTaken;
     const char* lf = static_cast<const char*>(std::memchr(data + start, '\n', n - start));
     std::size_t end = lf ? static_cast<std::size_t>(lf - data) : n;
     // A lone CR before the LF ends the line earlier.
@@ -28,6 +29,7 @@ bool TemplateTokenizer::NextLine()
     if (mNext >= mText.size())
         return false;
     mLine = TakeLine();
+    mLineNumber = mLinesTaken;
     return true;
 }
 

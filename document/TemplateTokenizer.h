@@ -62,6 +62,8 @@ public:
     // Makes the next line of the file the current line; false after the last one.
     bool NextLine();
     std::string_view Line() const { return mLine; }
+    // The 1-based number of the current line in the file (its first line when continued).
+    std::int64_t LineNumber() const { return mLineNumber; }
 
     // Character at a 1-based position; '\0' beyond the line.
     char At(std::int64_t p) const
@@ -81,6 +83,8 @@ private:
 
     std::string_view mText;
     std::size_t mNext = 0;
+    std::int64_t mLinesTaken = 0;
+    std::int64_t mLineNumber = 0;
     std::string_view mLine;
     std::string mJoined; // the current line with continuation lines appended
 };

@@ -6,18 +6,33 @@
 namespace {
 
 // Walks one chain of definitions starting at the reference property; returns the property that
-// holds the key, or nothing.
+// holds the key, or nothing. Each link costs one keyed lookup: a loop is found by comparing with a
+// saved definition that moves ahead at powers of two, so no visited list grows with the chain.
 PropertyPtr WalkChain(const clsElements& definitions, std::string_view referenceName,
-    PropertyPtr reference, std::string_view strKey)
+    PropertyPtr reference, std::string_view strKey, bool font, ChainCut* cut)
 {
-    std::vector<const clsElement*> visited;
-    while (reference) {
+    const clsElement* saved = nullptr;
+    int power = 1;
+    int sinceSaved = 0;
+    for (int links = 0; reference; ++links) {
         ElementPtr definition = definitions.ItemExist(reference->value);
         if (!definition)
             return nullptr;
-        if (std::find(visited.begin(), visited.end(), definition.get()) != visited.end())
+        if (definition.get() == saved)
+            return nullptr; // came back: what follows was looked at already
+        if (links == clsOvrinInterface::kChainLinkLimit) {
+            if (cut && !cut->bCut) {
+                cut->bCut = true;
+                cut->bFont = font;
+                cut->strName = definition->IDKey;
+            }
             return nullptr;
-        visited.push_back(definition.get());
+        }
+        if (++sinceSaved == power) {
+            saved = definition.get();
+            power *= 2;
+            sinceSaved = 0;
+        }
         if (PropertyPtr found = definition->Properties.PropertyExist(strKey))
             return found;
         reference = definition->Properties.PropertyExist(referenceName);
@@ -28,7 +43,7 @@ PropertyPtr WalkChain(const clsElements& definitions, std::string_view reference
 } // namespace
 
 std::string clsOvrinInterface::GetElementValue(
-    std::string_view strKey, const clsElement& mElement) const
+    std::string_view strKey, const clsElement& mElement, ChainCut* cut) const
 {
     if (PropertyPtr own = mElement.Properties.PropertyExist(strKey))
         return own->value;
@@ -36,9 +51,9 @@ std::string clsOvrinInterface::GetElementValue(
         const std::string_view key = p->Key();
         PropertyPtr found;
         if (key == "template")
-            found = WalkChain(mTemplates, "template", p, strKey);
+            found = WalkChain(mTemplates, "template", p, strKey, false, cut);
         else if (key == "fonttype")
-            found = WalkChain(mFonts, "fonttype", p, strKey);
+            found = WalkChain(mFonts, "fonttype", p, strKey, true, cut);
         if (found)
             return found->value;
     }

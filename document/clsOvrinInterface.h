@@ -6,8 +6,18 @@
 #include <string>
 #include <string_view>
 
+// Where a value lookup stopped following a chain that was longer than the link limit.
+struct ChainCut {
+    bool bCut = false;
+    bool bFont = false; // a "fonttype" chain, else a "template" chain
+    std::string strName; // the key of the definition at which the chain was cut
+};
+
 class clsOvrinInterface {
 public:
+    // A chain is followed for at most this many links, then reads as ending there.
+    static constexpr int kChainLinkLimit = 1000;
+
     clsElements& Layers() { return mLayers; }
     clsElements& Templates() { return mTemplates; }
     clsElements& Fonts() { return mFonts; }
@@ -20,8 +30,10 @@ public:
     // The raw value of the named property as the renderer sees it: the element's own, else the
     // first found along its "template" and "fonttype" chains, in the order those stand on the
     // element; "" when there is none. A chain that comes back to a definition already visited
-    // ends there.
-    std::string GetElementValue(std::string_view strKey, const clsElement& mElement) const;
+    // ends there; one longer than kChainLinkLimit links is cut, and `cut` (when given and still
+    // empty) says where.
+    std::string GetElementValue(
+        std::string_view strKey, const clsElement& mElement, ChainCut* cut = nullptr) const;
 
     // Empties the collections in the order Layers, Fonts, Headers, Templates.
     void Clear();

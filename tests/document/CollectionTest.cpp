@@ -187,3 +187,33 @@ TEST_F(ValueLookup, AChainThatComesBackEndsWithoutAValue)
     doc.Templates().Item("b")->Properties.Add("color", "1");
     EXPECT_EQ(doc.GetElementValue("color", *e), "1");
 }
+
+TEST_F(ValueLookup, ALongChainIsCutAtTheLinkLimitAndSaysWhere)
+{
+    const int limit = clsOvrinInterface::kChainLinkLimit;
+    ElementPtr e = layer.Add("e", "text");
+    e->Properties.Add("template", "t0");
+    for (int i = 0; i <= limit + 5; ++i)
+        Template(("t" + std::to_string(i)).c_str())
+            ->Properties.Add("template", "t" + std::to_string(i + 1));
+    // The last definition within the limit is still read; the one after it is not.
+    doc.Templates().Item("t" + std::to_string(limit - 1))->Properties.Add("near", "1");
+    doc.Templates().Item("t" + std::to_string(limit))->Properties.Add("far", "1");
+    ChainCut cut;
+    EXPECT_EQ(doc.GetElementValue("near", *e, &cut), "1");
+    EXPECT_FALSE(cut.bCut);
+    EXPECT_EQ(doc.GetElementValue("far", *e, &cut), "");
+    EXPECT_TRUE(cut.bCut);
+    EXPECT_FALSE(cut.bFont);
+    EXPECT_EQ(cut.strName, "t" + std::to_string(limit));
+
+    // A loop is not a long chain, however often the walk would go round it.
+    ElementPtr f = layer.Add("f", "text");
+    f->Properties.Add("fonttype", "a");
+    Font("a")->Properties.Add("fonttype", "b");
+    Font("b")->Properties.Add("fonttype", "c");
+    Font("c")->Properties.Add("fonttype", "b");
+    ChainCut none;
+    EXPECT_EQ(doc.GetElementValue("size", *f, &none), "");
+    EXPECT_FALSE(none.bCut);
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 std::string Read(const std::string& text, bool external = false)
@@ -48,6 +50,8 @@ const Case kCases[] = {
         "L/LAYER 'L' [L]:\nL/  /TEXT '' []:\n" },
     { "ClosingVarClosesTheContainer", "<var a=1>\n<text t>\n</var>\n<text u>",
         "L/VAR '' []: a=1\nL/  TEXT 't' [t]:\n" },
+    { "ClosingVarInsideALayerIsAnElement", "<layer L>\n<text a>\n</var>\n<text b>",
+        "L/LAYER 'L' [L]:\nL/  TEXT 'a' [a]:\nL/  /VAR '' []:\nL/  TEXT 'b' [b]:\n" },
     { "AttributesOnAClosingLineGoToTheCurrentElement", "<layer L x=1>\n</layer x y=2>",
         "L/LAYER 'L' [L]: x=1 | y=2\n" },
     { "VarLinesInTheHeader", "<header>\n<var name=a value=1>\n<var name=b>\n</header>",
@@ -154,3 +158,51 @@ TEST(Reader, RemoveCharsRemovesEveryCharacterOfTheSet)
 }
 
 } // namespace
+
+struct NotKeptCase {
+    const char* name;
+    const char* text;
+    std::vector<std::int64_t> lines;
+};
+
+class NotKeptCases : public ::testing::TestWithParam<NotKeptCase> { };
+
+TEST_P(NotKeptCases, CountsTheLinesThatHaveNoPlace)
+{
+    clsOvrinInterface doc;
+    ReadReport report;
+    ReadTemplateText(doc, GetParam().text, false, &report);
+    EXPECT_EQ(report.notKept, GetParam().lines);
+}
+
+const NotKeptCase kNotKept[] = {
+    { "EverythingKept", "<header>\n<var a=1>\n</header>\n\n  \t\n<layer L>\n<text t>\n</layer>\n",
+        {} },
+    { "ElementOutsideEveryContainer", "<text t x=1>\n<layer L>\n</layer>\n<sprite s>\n", { 1, 4 } },
+    { "ClosingVarWithoutAnyContainer", "<layer L>\n</layer>\n</var>\n", { 3 } },
+    { "TextOutsideTagsAndScripts", "<layer L>\nnote\n<text t>\n   \n", { 2 } },
+    { "AttributesWithoutAnElement", "<header x=1>\n<layer L>\n", { 1 } },
+    { "ScriptLinesAfterADroppedElement", "<script s>\n</script>\n<script g>\na;\n</script>\n", {} },
+    { "ScriptLinesWithNoElementToTakeThem",
+        "<layer L>\n</layer>\n<script s>\n</script>\n<text t>\n", { 5 } },
+    { "ContinuedValueCountsItsFirstLine", "<text t a='x\ny'>\n<layer L>\n", { 1 } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Reader, NotKeptCases, ::testing::ValuesIn(kNotKept),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Reader, NotKeptMessageNamesTheFileAndAtMostTenLines)
+{
+    ReadReport report;
+    EXPECT_EQ(NotKeptMessage("a.ui", report), "");
+    report.notKept = { 7 };
+    EXPECT_EQ(NotKeptMessage("a.ui", report), "1 line of a.ui is not kept: line 7");
+    report.notKept = { 12, 40 };
+    EXPECT_EQ(
+        NotKeptMessage("/s/main.ui", report), "2 lines of /s/main.ui are not kept: lines 12, 40");
+    report.notKept.clear();
+    for (int i = 1; i <= 11; ++i)
+        report.notKept.push_back(i * 2);
+    EXPECT_EQ(NotKeptMessage("b.ui", report),
+        "11 lines of b.ui are not kept: lines 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, \u2026");
+}
