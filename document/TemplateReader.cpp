@@ -1,10 +1,10 @@
 #include "TemplateReader.h"
 
+#include "PlatformFile.h"
 #include "TemplateTokenizer.h"
 #include "Text.h"
 
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 
 namespace {
 
@@ -260,18 +260,28 @@ void ReadTemplateText(
 
 bool ReadFileBytes(const std::string& fileName, std::string& bytes)
 {
-    std::ifstream in(std::filesystem::path(fileName), std::ios::binary);
-    if (!in)
+    std::FILE* f = OpenRegularFileForReading(fileName);
+    if (!f)
         return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return false;
-    in.seekg(0, std::ios::beg);
-    bytes.resize(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(bytes.data(), size))
-        return false;
-    return true;
+    bytes.clear();
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0)
+            bytes.reserve(static_cast<std::size_t>(size));
+        std::rewind(f);
+    }
+    char buffer[1 << 16];
+    bool ok = true;
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
+        bytes.append(buffer, n);
+        if (n < sizeof buffer) {
+            ok = std::ferror(f) == 0;
+            break;
+        }
+    }
+    std::fclose(f);
+    return ok;
 }
 
 bool ReadTemplateFile(

@@ -1,13 +1,9 @@
 #include "TemplateWriter.h"
 
-#include "PlatformFile.h"
+#include "FileReplace.h"
 #include "TemplateTokenizer.h"
 #include "Text.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -402,89 +398,6 @@ private:
     const clsElement* mCurrent = nullptr;
 };
 
-std::string ErrnoText(int error)
-{
-    return std::generic_category().message(error);
-}
-
-// Writes bytes to a new file that must not exist yet; flushed to disk before it is closed.
-bool WriteNewFile(const std::filesystem::path& path, std::string_view bytes, std::string& reason)
-{
-    errno = 0;
-    std::FILE* f = std::fopen(path.string().c_str(), "wbx");
-    if (!f) {
-        reason = ErrnoText(errno ? errno : EACCES);
-        return false;
-    }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    int error = ok ? 0 : errno;
-    if (ok && (std::fflush(f) != 0 || !SyncFileToDisk(f))) {
-        ok = false;
-        error = errno;
-    }
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        reason = ErrnoText(error ? error : EIO);
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-    return ok;
-}
-
-// A name for a temporary file beside the target that does not exist yet.
-std::filesystem::path TemporaryBeside(const std::filesystem::path& target)
-{
-    std::filesystem::path folder = target.parent_path();
-    const std::string base = "." + target.filename().string() + ".saving";
-    std::error_code ec;
-    for (int n = 0;; ++n) {
-        std::filesystem::path candidate = folder / (base + std::to_string(n));
-        if (!std::filesystem::exists(candidate, ec) || n > 1000)
-            return candidate;
-    }
-}
-
-// Replaces target by a file with the given bytes, or leaves target as it was.
-bool ReplaceFile(const std::filesystem::path& target, std::string_view bytes, std::string& reason)
-{
-    const std::filesystem::path temporary = TemporaryBeside(target);
-    if (!WriteNewFile(temporary, bytes, reason))
-        return false;
-    std::error_code ec;
-    const auto status = std::filesystem::status(target, ec);
-    if (!ec && std::filesystem::exists(status))
-        std::filesystem::permissions(temporary, status.permissions(), ec);
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-        reason = ec.message();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
-}
-
-bool MakeBackup(
-    const std::filesystem::path& target, const std::filesystem::path& backup, std::string& reason)
-{
-    // Copied beside the backup first, so that an older backup stays when the copy fails.
-    const std::filesystem::path temporary = TemporaryBeside(backup);
-    std::error_code ec;
-    std::filesystem::copy_file(target, temporary, ec);
-    if (!ec)
-        std::filesystem::rename(temporary, backup, ec);
-    if (ec) {
-        reason = "cannot make the backup copy " + backup.string() + ": " + ec.message();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string WriteTemplateText(const clsOvrinInterface& document)
@@ -524,11 +437,5 @@ std::string BackupPath(const std::string& fileName)
 bool SaveTemplateFile(
     const clsOvrinInterface& document, const std::string& fileName, std::string& reason)
 {
-    const std::filesystem::path target(fileName);
-    std::error_code ec;
-    if (std::filesystem::exists(target, ec)) {
-        if (!MakeBackup(target, std::filesystem::path(BackupPath(fileName)), reason))
-            return false;
-    }
-    return ReplaceFile(target, WriteTemplateText(document), reason);
+    return ReplaceFileKeepingBackup(fileName, WriteTemplateText(document), BackupPath, reason);
 }

@@ -14,9 +14,10 @@ std::string WriteTemplateText(const clsOvrinInterface& document);
 // separated by CR LF, no leading line break.
 std::string WriteElement(const clsElements& elements, std::int16_t level);
 
-// Saves the document over fileName. An existing file is first copied to its backup path; the new
-// text goes to a temporary file in the same folder that then replaces the target, so that a
-// failure leaves the old file as it was. On failure returns false and sets reason.
+// Saves the document over fileName (over the final target when it is a link). An existing file
+// is first copied to its backup path; the new text goes to a temporary file beside it that then
+// replaces it, keeping its owner and mode, so that a failure leaves the old file as it was. A
+// file that the user may not write is refused. On failure returns false and sets reason.
 bool SaveTemplateFile(
     const clsOvrinInterface& document, const std::string& fileName, std::string& reason);
 

@@ -50,13 +50,15 @@ std::vector<PlannedFile> PlanOpenFolder(const std::string& folder)
     std::vector<PlannedFile> plan;
     std::vector<std::string> seen;
     for (const std::string& name : ListFolder(folder, "*.ui"))
-        AddOnce(plan, seen, { JoinPath(folder, name), false, true });
+        if (FileExists(JoinPath(folder, name)))
+            AddOnce(plan, seen, { JoinPath(folder, name), false, true });
     const std::string scheme = NormalizedPath(JoinPath(JoinPath(folder, ".."), "main_scheme.ui"));
     if (FileExists(scheme))
         AddOnce(plan, seen, { scheme, false, false });
     const std::string common = NormalizedPath(
         JoinPath(JoinPath(JoinPath(JoinPath(folder, ".."), ".."), "common"), "ui"));
     for (const std::string& name : ListFolder(common, "*.ui"))
-        AddOnce(plan, seen, { JoinPath(common, name), false, false });
+        if (FileExists(JoinPath(common, name)))
+            AddOnce(plan, seen, { JoinPath(common, name), false, false });
     return plan;
 }

@@ -1,5 +1,7 @@
 #include "PathFunctions.h"
 
+#include "Platform.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -65,13 +67,7 @@ std::string JoinPath(std::string_view a, std::string_view b)
 
 bool FileExists(const std::string& path)
 {
-    if (path.empty())
-        return false;
-    std::error_code ec;
-    if (fs::is_directory(fs::path(path), ec))
-        return false;
-    std::ifstream in(fs::path(path), std::ios::binary);
-    return static_cast<bool>(in);
+    return !path.empty() && IsReadableRegularFile(path);
 }
 
 std::string GetFileExtension(std::string_view path)

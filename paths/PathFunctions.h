@@ -20,7 +20,8 @@ inline bool IsPathSeparator(char c)
 // a + separator + b.
 std::string JoinPath(std::string_view a, std::string_view b);
 
-// True when the file can be opened for reading (a folder is not a file).
+// True when the path names a regular file (links followed) that can be read; a folder, pipe or
+// device is not a file, and is never opened.
 bool FileExists(const std::string& path);
 
 // The up to three characters after the last "." of the path, in lower case; "" when none.

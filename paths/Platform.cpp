@@ -1,11 +1,16 @@
 #include "Platform.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 std::string ExecutablePath()
@@ -32,5 +37,28 @@ std::string PlatformUserConfigFolder()
         return std::string(xdg) + "/ovrin8";
     const char* home = std::getenv("HOME");
     return home && *home ? std::string(home) + "/.config/ovrin8" : std::string();
+#endif
+}
+
+bool IsReadableRegularFile(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec))
+        return false;
+#ifdef _WIN32
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+#else
+    // Non-blocking, and checked again once open, in case the name was replaced in between.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st { };
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular;
 #endif
 }

@@ -8,3 +8,7 @@ std::string ExecutablePath();
 
 // The per-user configuration folder for this program ("" when there is none).
 std::string PlatformUserConfigFolder();
+
+// True when the path names a regular file (links followed) that can be opened for reading. A pipe
+// or device is never opened, so asking never blocks.
+bool IsReadableRegularFile(const std::string& path);

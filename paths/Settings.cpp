@@ -27,6 +27,8 @@ std::optional<std::string>& UserFolderOverride()
 // The first line of the file, or nothing when the file cannot be opened.
 std::optional<std::string> ReadFirstLine(const std::string& path)
 {
+    if (!IsReadableRegularFile(path))
+        return std::nullopt;
     std::ifstream in(std::filesystem::path(path), std::ios::binary);
     if (!in)
         return std::nullopt;
@@ -86,9 +88,20 @@ void SetUserConfigFolder(std::string folder)
 
 void LoadSettings(ApplicationValues& values)
 {
-    std::optional<std::string> line = ReadFirstLine(JoinPath(ProgramFolder(), kSettingsFile));
-    if (!line && !UserConfigFolder().empty())
-        line = ReadFirstLine(JoinPath(UserConfigFolder(), kSettingsFile));
+    // The program's folder is written first and the per-user file only when that fails, so the
+    // one written last holds what the user set last.
+    const std::string programFile = JoinPath(ProgramFolder(), kSettingsFile);
+    std::string settingsFile = programFile;
+    if (!UserConfigFolder().empty()) {
+        const std::string userFile = JoinPath(UserConfigFolder(), kSettingsFile);
+        std::error_code programError;
+        std::error_code userError;
+        const auto programTime = std::filesystem::last_write_time(programFile, programError);
+        const auto userTime = std::filesystem::last_write_time(userFile, userError);
+        if (!userError && (programError || userTime > programTime))
+            settingsFile = userFile;
+    }
+    std::optional<std::string> line = ReadFirstLine(settingsFile);
     values.DefaultSkinDirectory = TrimSpaces(line.value_or(std::string()));
     if (values.DefaultSkinDirectory.empty())
         values.DefaultSkinDirectory = ProgramFolder();

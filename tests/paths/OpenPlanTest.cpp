@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::vector<std::string> Names(const std::vector<PlannedFile>& plan)
@@ -58,6 +60,33 @@ TEST_F(Plans, TheCommonFolderItselfIsReadOnce)
     // Its ..\..\common\ui is the folder itself.
     EXPECT_EQ(Names(PlanOpenFolder(t / "skin/common/ui")),
         (std::vector<std::string> { "shared.ui listed" }));
+}
+
+TEST_F(Plans, PipesAndFoldersAreNoFilesToRead)
+{
+    // Opening a pipe for reading waits for a writer: nothing may even try.
+    for (const char* name :
+        { "skin/800_480/ui/templates_x.ui", "skin/800_480/ui/pipe.ui", "skin/common/ui/pipe.ui" })
+        ASSERT_EQ(mkfifo((t / name).c_str(), 0600), 0) << name;
+    std::filesystem::remove(t.Path() / "skin/800_480/main_scheme.ui");
+    ASSERT_EQ(mkfifo((t / "skin/800_480/main_scheme.ui").c_str(), 0600), 0);
+    std::filesystem::create_directories(t.Path() / "skin/800_480/ui/templates_dir.ui");
+
+    EXPECT_FALSE(FileExists(t / "skin/800_480/ui/templates_x.ui"));
+    EXPECT_FALSE(FileExists(t / "skin/800_480/ui/templates_dir.ui"));
+    EXPECT_EQ(Names(PlanOpenFile(t / "skin/800_480/ui/main_800_480.ui")),
+        (std::vector<std::string> {
+            "Templates_a.ui ext", "templates_b.ui ext", "main_800_480.ui listed" }));
+    EXPECT_EQ(Names(PlanOpenFolder(t / "skin/800_480/ui")),
+        (std::vector<std::string> { "main_800_480.ui listed", "other.ui listed",
+            "Templates_a.ui listed", "templates_b.ui listed", "shared.ui" }));
+}
+
+TEST_F(Plans, ALinkToAFileIsAFile)
+{
+    std::filesystem::create_symlink(
+        t / "skin/800_480/ui/other.ui", t / "skin/800_480/ui/templates_l.ui");
+    EXPECT_TRUE(FileExists(t / "skin/800_480/ui/templates_l.ui"));
 }
 
 } // namespace

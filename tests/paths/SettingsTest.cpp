@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+
 class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,12 +67,29 @@ TEST_F(SettingsFile, UnwritableProgramFolderUsesThePerUserFolder)
     EXPECT_EQ(again.DefaultSkinDirectory, "/elsewhere");
 }
 
-TEST_F(SettingsFile, ProgramFolderWinsOverThePerUserFolder)
+TEST_F(SettingsFile, TheFileWrittenLastIsRead)
 {
-    t.Write("user/ovrin8/Settings.ini", "/from/user\r\n");
+    // A read-only Settings.ini beside the program sends every save to the per-user file; the
+    // start after that must read what was saved, not the stale file it could not replace.
+    namespace fs = std::filesystem;
+    t.Write("program/Settings.ini", "/stale\r\n");
+    t.Write("user/ovrin8/Settings.ini", "/saved\r\n");
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(t.Path() / "program/Settings.ini", now - std::chrono::hours(1));
+    fs::last_write_time(t.Path() / "user/ovrin8/Settings.ini", now);
     LoadSettings(values);
-    EXPECT_EQ(values.DefaultSkinDirectory, "/from/user");
-    t.Write("program/Settings.ini", "/from/program\r\n");
+    EXPECT_EQ(values.DefaultSkinDirectory, "/saved");
+
+    // Once the program's folder takes the save again, its file is the newer one.
+    fs::last_write_time(t.Path() / "program/Settings.ini", now + std::chrono::seconds(1));
     LoadSettings(values);
-    EXPECT_EQ(values.DefaultSkinDirectory, "/from/program");
+    EXPECT_EQ(values.DefaultSkinDirectory, "/stale");
+}
+
+TEST_F(SettingsFile, APipeNamedSettingsIsNotRead)
+{
+    const std::string pipe = t / "program/Settings.ini";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    LoadSettings(values); // would block on the pipe if it opened it
+    EXPECT_EQ(values.DefaultSkinDirectory, ProgramFolder());
 }
