@@ -231,7 +231,8 @@ ColorValue DrawingSurface::Pixel(int x, int y) const
 
 void DrawingSurface::SetFontName(std::string_view name)
 {
-    if (name == mFontName)
+    // No font is called "": the toolkit would answer with its default face.
+    if (name.empty() || name == mFontName)
         return;
     mFontName.assign(name);
     FontChanged();

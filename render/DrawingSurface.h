@@ -60,6 +60,7 @@ public:
     ColorValue Pixel(int x, int y) const;
 
     // The font is asked for by name; where the machine lacks it, the toolkit's substitute draws.
+    // An empty name is refused: the font stays as it was.
     void SetFontName(std::string_view name);
     const std::string& FontName() const { return mFontName; }
     void SetFontBold(bool bold);

@@ -62,6 +62,18 @@ bool SkinRenderer::TakeElementDraw()
     return true;
 }
 
+void SkinRenderer::ReportChainCut(const ResolvedValues& values)
+{
+    const ChainCut* cut = values.CutMet();
+    if (!cut || !mCutsReported.emplace(cut->bFont, cut->strName).second)
+        return;
+    std::string line = cut->bFont ? "Font" : "Template";
+    line += " chain longer than " + std::to_string(clsOvrinInterface::kChainLinkLimit)
+        + " links at " + cut->strName;
+    line += kInfoLineBreak;
+    mSink.AppendInfo(line);
+}
+
 void SkinRenderer::InvertTmpImage()
 {
     pctTmp.FillRect(0, 0, pctTmp.ScaleWidth(), pctTmp.ScaleHeight(), kWhiteColor, true);

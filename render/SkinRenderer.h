@@ -7,12 +7,15 @@
 #include "DrawingSurface.h"
 #include "PictureCache.h"
 #include "RenderSink.h"
+#include "ResolvedValues.h"
 #include "document/clsOvrinInterface.h"
 #include "paths/ApplicationValues.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One composition draws LIST cells at most this deep and at most this many elements.
@@ -89,8 +92,10 @@ private:
     class Composition;
     friend class Composition;
 
-    void DrawListCells(clsElement& E, DrawingSurface& D, std::int64_t ax, std::int64_t ay,
-        double cellw, double cellh, double col, double row, bool highlight);
+    void DrawListCells(const ResolvedValues& values, DrawingSurface& D, std::int64_t ax,
+        std::int64_t ay, double cellw, double cellh, double col, double row, bool highlight);
+    // Says once per composition where a chain that the element's lookups met was cut.
+    void ReportChainCut(const ResolvedValues& values);
     void DrawNodeInto(std::string_view key, DrawingSurface& D, NodeDrawing& result);
     // False, and the reason reported once, when the composition's element budget is spent.
     bool TakeElementDraw();
@@ -103,6 +108,8 @@ private:
     RenderSink& mSink;
     PictureCache mCache;
     ProbeMemo mProbes; // emptied when a composition starts
+    ResolvedChains mChains; // emptied when a composition starts
+    std::set<std::pair<bool, std::string>> mCutsReported; // font chain?, cut definition
     FolderListings mListings;
     bool mCacheEnabled = true;
 
@@ -131,6 +138,8 @@ public:
             mRenderer.mBudgetReported = false;
             mRenderer.mLayersBeingDrawn.clear();
             mRenderer.mProbes.Clear();
+            mRenderer.mChains.Clear();
+            mRenderer.mCutsReported.clear();
         }
     }
     ~Composition() { --mRenderer.mCompositionDepth; }

@@ -77,10 +77,9 @@ std::int64_t FrameHeight(int pictureHeight, std::int16_t phaseCount)
 
 } // namespace
 
-void SkinRenderer::DrawListCells(clsElement& E, DrawingSurface& D, std::int64_t ax, std::int64_t ay,
-    double cellw, double cellh, double col, double row, bool highlight)
+void SkinRenderer::DrawListCells(const ResolvedValues& values, DrawingSurface& D, std::int64_t ax,
+    std::int64_t ay, double cellw, double cellh, double col, double row, bool highlight)
 {
-    (void)E;
     if (mListDepth >= kMaxListNesting) {
         if (!mNestingReported) {
             mNestingReported = true;
@@ -91,7 +90,6 @@ void SkinRenderer::DrawListCells(clsElement& E, DrawingSurface& D, std::int64_t 
         }
         return;
     }
-    const ResolvedValues values(mDocument, E);
     std::string list = UnquoteValue(values.Value("element_template"), "");
     list.erase(std::remove(list.begin(), list.end(), '"'), list.end());
     const std::vector<std::string> names = SplitNames(list);
@@ -147,7 +145,7 @@ void SkinRenderer::DrawElement(
     if (!TakeElementDraw())
         return;
 
-    const ResolvedValues values(mDocument, E);
+    const ResolvedValues values(mDocument, E, &mChains);
     auto number = [&](std::string_view name) { return LeadingNumber(values.Value(name)); };
     auto text = [&](std::string_view name, std::string_view def) {
         return UnquoteValue(values.Value(name), def);
@@ -177,7 +175,7 @@ void SkinRenderer::DrawElement(
         const double cellw = number("cellw");
         const double col = number("col");
         const double row = number("row");
-        DrawListCells(E, D, ax, ay, cellw, cellh, col, row, highlight);
+        DrawListCells(values, D, ax, ay, cellw, cellh, col, row, highlight);
         grow(ax, ay, 0, 0);
         E.Width = std::max(E.Width, R32(cellw * col));
         E.Height = std::max(E.Height, R32(cellh * row));
@@ -351,4 +349,5 @@ void SkinRenderer::DrawElement(
         const std::int64_t sourceY = R32(phase * static_cast<double>(ih));
         TransparentBlit(D, ax, ay, iw, ih, pctTmp, 0, sourceY, kMagentaColor);
     }
+    ReportChainCut(values);
 }

@@ -120,8 +120,9 @@ void SkinRenderer::DrawSingleLayer(const ElementPtr& layer, DrawingSurface& D)
     std::vector<Item> order;
     order.reserve(static_cast<std::size_t>(elements.Count()));
     for (const ElementPtr& e : elements) {
-        const ResolvedValues values(mDocument, *e);
+        const ResolvedValues values(mDocument, *e, &mChains);
         order.push_back({ ValueOrDefault(values.Value("z"), layerDepth), e.get() });
+        ReportChainCut(values);
     }
     std::stable_sort(
         order.begin(), order.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });

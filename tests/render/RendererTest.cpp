@@ -7,6 +7,8 @@
 #include "render/RLBitmap.h"
 #include "render/ResolvedValues.h"
 
+#include "HostileFiles.h"
+
 using fixture::At;
 
 namespace {
@@ -148,6 +150,71 @@ TEST_F(ElementScene, TextShrinksOnePointAtATimeUntilItFitsOrIsBelowThree)
     EXPECT_TRUE(d.FontBold());
 }
 
+TEST_F(ElementScene, AnEmptyFontNameKeepsThePreviousFont)
+{
+    struct Row {
+        const char* font;
+        const char* name;
+        bool bold;
+    };
+    const Row rows[] = {
+        { "''", "tahoma", false },
+        { "\"\"", "tahoma", false },
+        { "bd", "tahoma", true },
+        { "'arialbd'", "arial", true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.font);
+        Load(std::string(
+                 "<layer l>\n<text a x=0 y=0 text=a font=tahoma>\n<text b x=0 y=0 text=b font=")
+            + row.font + ">\n</layer>\n");
+        Draw("a");
+        Draw("b");
+        EXPECT_EQ(scene->preview.FontName(), row.name);
+        EXPECT_EQ(scene->preview.FontBold(), row.bold);
+    }
+}
+
+TEST_F(ElementScene, ALookupCutAtTheLinkLimitIsSaidOncePerDrawing)
+{
+    // t0 -> ... -> t(links-1), the last one holding the colour: with 1000 definitions it is
+    // found at the last link followed; with 1001 the chain is cut before it.
+    struct Row {
+        int links;
+        ColorValue colour;
+        const char* info;
+    };
+    const Row rows[] = {
+        { 1000, kRedColor, "" },
+        { 1001, kBlackColor, "Template chain longer than 1000 links at t1000\r\n" },
+        { 20000, kBlackColor, "Template chain longer than 1000 links at t1000\r\n" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.links);
+        Load(TemplateChainText(row.links, 3));
+        scene->renderer.DrawSingleLayer(scene->Layer("main"), scene->preview);
+        EXPECT_EQ(scene->preview.ForeColor(), row.colour);
+        EXPECT_EQ(scene->sink.info, row.info);
+        // The next drawing says it again.
+        scene->sink.info.clear();
+        scene->renderer.DrawElement(*scene->Element("main", "e1"), scene->preview, 0, 0, true);
+        EXPECT_EQ(scene->sink.info, row.info);
+    }
+}
+
+TEST_F(ElementScene, AFontChainCutIsNamedAsOne)
+{
+    std::string text;
+    for (int i = 0; i < 1100; ++i)
+        text += "<fonttype f" + std::to_string(i) + " fonttype=f" + std::to_string(i + 1)
+            + (i == 0 ? " fontsize=13" : "") + ">\n";
+    text += "<layer l>\n<text a x=0 y=0 text=a fonttype=f0>\n</layer>\n";
+    Load(text);
+    Draw("a");
+    EXPECT_EQ(scene->sink.info, "Font chain longer than 1000 links at f1000\r\n");
+    EXPECT_EQ(scene->preview.FontSize(), 12); // what the chain gave before the cut still counts
+}
+
 TEST_F(ElementScene, SliderPrintsItsValueAndButtonsWithoutTextPrintNothing)
 {
     Load("<layer l>\n<slider s x=3 y=4 value=30|0|100>\n<button b x=3 y=4>\n</layer>\n");
@@ -282,6 +349,47 @@ TEST(ResolvedValuesLookup, AgreesWithGetElementValueOnEveryNameOfTheExampleSkin)
         const ResolvedValues values(doc, *e);
         for (const std::string& n : names)
             ASSERT_EQ(values.Value(n), doc.GetElementValue(n, *e)) << e->IDKey << " " << n;
+    }
+}
+
+TEST(ResolvedValuesLookup, AgreesWithGetElementValueOnCutChainsAndLongCycles)
+{
+    // Chains of 999 to 1001 definitions, cycles longer and shorter than the limit, a template
+    // chain before and after a font chain; shared chains resolved once or per element.
+    std::string text = TemplateChainText(1001, 1, true);
+    for (int i = 0; i < 1300; ++i)
+        text += "<template c" + std::to_string(i) + " template=c" + std::to_string((i + 1) % 1300)
+            + (i == 700 ? " size=7" : "") + ">\n";
+    for (int i = 0; i < 5; ++i)
+        text += "<template s" + std::to_string(i) + " template=s" + std::to_string((i + 1) % 5)
+            + ">\n";
+    text += "<layer more>\n<text a template=c0 template=t0>\n<text b fonttype=f0 template=c3>\n"
+            "<text c template=s2 template=t2 color=#00FF00>\n<text d template=t1 size=1>\n"
+            "<text e template=c500 template=t999>\n</layer>\n";
+    clsOvrinInterface doc;
+    ReadTemplateText(doc, text, false);
+    std::vector<const clsElement*> elements;
+    for (const char* layer : { "main", "more" })
+        for (const ElementPtr& e : doc.Layers().ItemExist(layer)->SubElements())
+            elements.push_back(e.get());
+    for (const char* t : { "t0", "t1", "c0", "c699", "s0" })
+        elements.push_back(doc.Templates().ItemExist(t).get());
+    ResolvedChains shared;
+    for (ResolvedChains* chains : { static_cast<ResolvedChains*>(nullptr), &shared }) {
+        for (const clsElement* e : elements) {
+            for (const char* n : { "color", "size", "template", "x", "text" }) {
+                const ResolvedValues values(doc, *e, chains);
+                ChainCut cut;
+                ASSERT_EQ(values.Value(n), doc.GetElementValue(n, *e, &cut))
+                    << e->IDKey << " " << n;
+                const ChainCut* met = values.CutMet();
+                ASSERT_EQ(met != nullptr, cut.bCut) << e->IDKey << " " << n;
+                if (met) {
+                    EXPECT_EQ(met->bFont, cut.bFont) << e->IDKey << " " << n;
+                    EXPECT_EQ(met->strName, cut.strName) << e->IDKey << " " << n;
+                }
+            }
+        }
     }
 }
 
