@@ -85,6 +85,44 @@ void ProbeMemo::Clear()
     mSpellings.clear();
 }
 
+namespace {
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return text;
+}
+
+} // namespace
+
+std::string FolderListings::ResolveIgnoringCase(const std::string& path)
+{
+    // When the folder exists as spelled and holds no name like the file's, the walk would list
+    // it only to find nothing: a missing picture costs one look in a hashed set instead.
+    const std::size_t slash = path.rfind('/');
+    if (path.find('\\') == std::string::npos && slash != std::string::npos && slash > 0) {
+        const std::string name = path.substr(slash + 1);
+        if (!name.empty() && name != "." && name != "..") {
+            if (Listing* listing = ListingOf(path.substr(0, slash))) {
+                if (listing->lowered.empty())
+                    for (const std::string& n : listing->names)
+                        listing->lowered.insert(Lowered(n));
+                if (listing->lowered.count(Lowered(name)) == 0)
+                    return std::string();
+            }
+        }
+    }
+    return ResolveFileIgnoringCase(path, *this);
+}
+
+const std::vector<std::string>* FolderListings::Names(const std::string& folder)
+{
+    Listing* listing = ListingOf(folder);
+    return listing ? &listing->names : nullptr;
+}
+
 #ifndef _WIN32
 bool FolderListings::Exists(const std::string& path)
 {
@@ -92,16 +130,18 @@ bool FolderListings::Exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-const std::vector<std::string>* FolderListings::Names(const std::string& folder)
+FolderListings::Listing* FolderListings::ListingOf(const std::string& folder)
 {
     struct stat st { };
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return nullptr;
     const std::int64_t modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000
         + static_cast<std::int64_t>(st.st_mtim.tv_nsec);
-    auto it = mFolders.find(folder);
+    const FolderId id { static_cast<std::uint64_t>(st.st_dev),
+        static_cast<std::uint64_t>(st.st_ino) };
+    auto it = mFolders.find(id);
     if (it != mFolders.end() && it->second.modified == modified)
-        return &it->second.names;
+        return &it->second;
     if (mFolders.size() > 1024)
         mFolders.clear();
     Listing listing;
@@ -111,7 +151,7 @@ const std::vector<std::string>* FolderListings::Names(const std::string& folder)
     for (fs::directory_iterator d(fs::path(folder), ec), end; !ec && d != end; d.increment(ec))
         listing.names.push_back(d->path().filename().string());
     // In listing order, as the walk without the store takes the first match.
-    return &(mFolders[folder] = std::move(listing)).names;
+    return &(mFolders[id] = std::move(listing));
 }
 
 #else
@@ -120,7 +160,7 @@ bool FolderListings::Exists(const std::string& path)
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::path(path), ec);
 }
-const std::vector<std::string>* FolderListings::Names(const std::string&)
+FolderListings::Listing* FolderListings::ListingOf(const std::string&)
 {
     return nullptr;
 }

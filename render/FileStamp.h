@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct FileStamp {
@@ -21,15 +22,13 @@ bool ProbeFile(const std::string& path, FileStamp* stamp = nullptr);
 
 // Names of folders, kept while a folder's modification time stays what it was (adding, removing
 // or renaming an entry changes it): the letter-case fallback of every missing picture lists
-// folders, and every draw of a missing picture would list them again.
+// folders, and every draw of a missing picture would list them again. A folder is listed once
+// however its path is spelled.
 class FolderListings : public PathProbe {
 public:
     // The same answer as ResolveFileIgnoringCase: the spelling on disk of a file whose path
     // components match without regard to case; "" when there is none.
-    std::string ResolveIgnoringCase(const std::string& path)
-    {
-        return ResolveFileIgnoringCase(path, *this);
-    }
+    std::string ResolveIgnoringCase(const std::string& path);
 
     bool Exists(const std::string& path) override;
     bool IsFile(const std::string& path) override { return ProbeFile(path); }
@@ -39,8 +38,23 @@ private:
     struct Listing {
         std::int64_t modified = 0;
         std::vector<std::string> names;
+        // The names in lower case, made when first asked: a folder of many thousand pictures is
+        // asked for every missing one.
+        std::unordered_set<std::string> lowered;
     };
-    std::unordered_map<std::string, Listing> mFolders;
+    struct FolderId {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const FolderId&) const = default;
+    };
+    struct FolderIdHash {
+        std::size_t operator()(const FolderId& id) const
+        {
+            return std::hash<std::uint64_t>()(id.inode * 31 + id.device);
+        }
+    };
+    Listing* ListingOf(const std::string& folder);
+    std::unordered_map<FolderId, Listing, FolderIdHash> mFolders;
 };
 
 // The answers of the file system during one composition: a layer names the same pictures many

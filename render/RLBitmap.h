@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-// Pictures above this many pixels are not decoded: they would not fit the preview anyway, and a
-// header of a few bytes must not be able to ask for gigabytes.
-inline constexpr std::int64_t kMaxPicturePixels = 64'000'000;
+// Pictures above this many pixels (four screens of 2560 x 1600) are not decoded: they would not
+// fit the preview anyway, and a header of a few bytes must not be able to ask for a gigabyte.
+inline constexpr std::int64_t kMaxPicturePixels = 16'000'000;
 
 enum class RLResult {
     Decoded,

@@ -86,17 +86,31 @@ SkinPicture DecodeWithToolkit(const std::string& path, const std::string& bytes,
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAutoTransform(false);
+    // The header's size decides before any pixel memory is asked for.
     const QSize size = reader.size();
-    if (size.isValid() && static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels)
-        return { PictureStatus::TooLarge,
-            PlaceholderWith(TooLargeLine(path, size.width(), size.height())) };
+    SkinPicture out;
+    if (size.isValid()) {
+        out.declaredWidth = size.width();
+        out.declaredHeight = size.height();
+    }
     QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return { PictureStatus::Placeholder, PlaceholderWith(std::string()) };
-    if (static_cast<long long>(image.width()) * image.height() > kMaxPicturePixels)
-        return { PictureStatus::TooLarge,
-            PlaceholderWith(TooLargeLine(path, image.width(), image.height())) };
-    return { PictureStatus::Decoded, FromImage(std::move(image)) };
+    if (size.isValid() && static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels)
+        out.status = PictureStatus::TooLarge;
+    else if (!reader.read(&image) || image.isNull())
+        out.status = PictureStatus::Placeholder;
+    else if (static_cast<long long>(image.width()) * image.height() > kMaxPicturePixels) {
+        out.status = PictureStatus::TooLarge; // the header did not tell
+        out.declaredWidth = image.width();
+        out.declaredHeight = image.height();
+    } else
+        out.status = PictureStatus::Decoded;
+    if (out.status == PictureStatus::Decoded)
+        out.picture = FromImage(std::move(image));
+    else if (out.status == PictureStatus::TooLarge)
+        out.picture = PlaceholderWith(TooLargeLine(path, out.declaredWidth, out.declaredHeight));
+    else
+        out.picture = PlaceholderWith(std::string());
+    return out;
 }
 
 } // namespace
@@ -117,25 +131,33 @@ SkinPicture DecodeSkinPicture(const std::string& path)
         line += kInfoLineBreak;
         return { PictureStatus::Unreadable, PlaceholderWith(std::move(line)) };
     }
+    return DecodeSkinBytes(path, bytes);
+}
+
+SkinPicture DecodeSkinBytes(const std::string& path, const std::string& bytes)
+{
     if (GetFileExtension(path) == "jpg")
         return DecodeWithToolkit(path, bytes, "jpeg");
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
         return DecodeWithToolkit(path, bytes, "bmp");
+    RLHeader h;
+    if (!ReadRLHeader(bytes, h)) {
+        std::string line = "Unknown picture format (neither BM nor RL) in " + path;
+        line += kInfoLineBreak;
+        return { PictureStatus::NotAPicture, PlaceholderWith(std::move(line)) };
+    }
+    SkinPicture out;
+    out.declaredWidth = h.width;
+    out.declaredHeight = h.height;
     QImage image;
-    switch (DecodeRLBitmap(bytes, image)) {
-    case RLResult::Decoded:
-        return { PictureStatus::Decoded, FromImage(std::move(image)) };
-    case RLResult::TooLarge: {
-        RLHeader h;
-        ReadRLHeader(bytes, h);
-        return { PictureStatus::TooLarge, PlaceholderWith(TooLargeLine(path, h.width, h.height)) };
+    if (DecodeRLBitmap(bytes, image) == RLResult::Decoded) {
+        out.status = PictureStatus::Decoded;
+        out.picture = FromImage(std::move(image));
+    } else {
+        out.status = PictureStatus::TooLarge;
+        out.picture = PlaceholderWith(TooLargeLine(path, h.width, h.height));
     }
-    case RLResult::NotRL:
-        break;
-    }
-    std::string line = "Unknown picture format (neither BM nor RL) in " + path;
-    line += kInfoLineBreak;
-    return { PictureStatus::NotAPicture, PlaceholderWith(std::move(line)) };
+    return out;
 }
 
 void LoadSkinImage(const std::string& path, DrawingSurface& pctTmp, RenderSink& sink,

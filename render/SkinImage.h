@@ -25,10 +25,17 @@ enum class PictureStatus {
 struct SkinPicture {
     PictureStatus status = PictureStatus::Placeholder;
     std::shared_ptr<const DecodedPicture> picture;
+    // The size the file says it has, where its header could be read (an RL header may declare no
+    // rows; a refused picture declares too many).
+    int declaredWidth = 0;
+    int declaredHeight = 0;
 };
 
 // Decodes one picture file as the scratch surface will hold it; never fails.
 SkinPicture DecodeSkinPicture(const std::string& path);
+// The same for the bytes of a file: the path's extension chooses the decoder, and the path is
+// what the information lines name.
+SkinPicture DecodeSkinBytes(const std::string& path, const std::string& bytes);
 
 // Clears the surface and loads the picture into it, so that its size is the picture's. An empty
 // path loads the placeholder. What the load has to say goes to the sink on every load, cached or

@@ -138,7 +138,10 @@ TEST(RLBitmap, MoreThanTheLimitIsNotDecoded)
     QImage image;
     EXPECT_EQ(DecodeRLBitmap(RL(32000, 32000, { 0 }, {}), image), RLResult::TooLarge);
     EXPECT_TRUE(image.isNull());
-    EXPECT_EQ(DecodeRLBitmap(RL(8000, 8000, { 0 }, {}), image), RLResult::Decoded); // exactly 64e6
+    EXPECT_EQ(DecodeRLBitmap(RL(8000, 8000, { 0 }, {}), image), RLResult::TooLarge);
+    EXPECT_EQ(DecodeRLBitmap(RL(4001, 4000, { 0 }, {}), image), RLResult::TooLarge);
+    EXPECT_EQ(DecodeRLBitmap(RL(4000, 4000, { 0 }, {}), image), RLResult::Decoded); // exactly 16e6
+    EXPECT_EQ(image.size(), QSize(4000, 4000));
 }
 
 TEST(Colors, HexToValueAndParseColor)
