@@ -2,6 +2,7 @@
 #include "Command.h"
 #include "DocumentLoading.h"
 #include "Json.h"
+#include "ValueResolver.h"
 #include "document/TemplateWriter.h"
 
 #include <cstdio>
@@ -30,10 +31,10 @@ std::vector<std::string> SplitNames(const std::string& list)
     return names;
 }
 
-void AppendElements(std::string& out, const clsOvrinInterface& doc, const clsElements& list,
+void AppendElements(std::string& out, ValueResolver& resolver, const clsElements& list,
     const std::vector<std::string>& resolve, int depth);
 
-void AppendElement(std::string& out, const clsOvrinInterface& doc, const clsElement& e,
+void AppendElement(std::string& out, ValueResolver& resolver, const clsElement& e,
     const std::vector<std::string>& resolve, int depth)
 {
     out += "{\"type\": ";
@@ -62,16 +63,16 @@ void AppendElement(std::string& out, const clsOvrinInterface& doc, const clsElem
                 out += ", ";
             AppendJsonString(out, resolve[i]);
             out += ": ";
-            AppendJsonString(out, doc.GetElementValue(resolve[i], e));
+            AppendJsonString(out, resolver.Value(resolve[i], e));
         }
         out += '}';
     }
     out += ", \"children\": ";
-    AppendElements(out, doc, e.SubElements(), resolve, depth + 1);
+    AppendElements(out, resolver, e.SubElements(), resolve, depth + 1);
     out += '}';
 }
 
-void AppendElements(std::string& out, const clsOvrinInterface& doc, const clsElements& list,
+void AppendElements(std::string& out, ValueResolver& resolver, const clsElements& list,
     const std::vector<std::string>& resolve, int depth)
 {
     if (list.empty()) {
@@ -86,7 +87,7 @@ void AppendElements(std::string& out, const clsOvrinInterface& doc, const clsEle
             out += ",\n";
         first = false;
         out += indent;
-        AppendElement(out, doc, *e, resolve, depth);
+        AppendElement(out, resolver, *e, resolve, depth);
     }
     out += '\n';
     out.append(static_cast<std::size_t>(2 * depth), ' ');
@@ -102,13 +103,14 @@ std::string Dump(const clsOvrinInterface& doc, const std::vector<std::string>& r
         { "fonts", &doc.Fonts() },
         { "layers", &doc.Layers() },
     };
+    ValueResolver resolver(doc);
     bool first = true;
     for (const auto& [name, list] : blocks) {
         out += first ? "\"" : ",\n \"";
         first = false;
         out += name;
         out += "\": ";
-        AppendElements(out, doc, *list, resolve, 0);
+        AppendElements(out, resolver, *list, resolve, 0);
     }
     out += "}\n";
     return out;
@@ -141,16 +143,27 @@ DumpOptions ParseOptions(const std::vector<std::string>& args, bool allowOutput,
     return o;
 }
 
+// Reads the document; what cannot be read, and every file's lines not kept, go to stderr.
+bool Load(
+    clsOvrinInterface& doc, ApplicationValues& values, const LoadRequest& load, const char* command)
+{
+    std::string reason;
+    std::vector<std::string> notKept;
+    const bool ok = LoadDocument(doc, values, load, reason, &notKept);
+    for (const std::string& line : notKept)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    if (!ok)
+        std::fprintf(stderr, "ovrin8-cli %s: %s\n", command, reason.c_str());
+    return ok;
+}
+
 int RunDump(const std::vector<std::string>& args)
 {
     const DumpOptions o = ParseOptions(args, false, true);
     clsOvrinInterface doc;
     ApplicationValues values;
-    std::string reason;
-    if (!LoadDocument(doc, values, o.load, reason)) {
-        std::fprintf(stderr, "ovrin8-cli dump: %s\n", reason.c_str());
+    if (!Load(doc, values, o.load, "dump"))
         return kExitFile;
-    }
     WriteStdout(Dump(doc, o.resolve));
     return kExitOk;
 }
@@ -162,11 +175,9 @@ int RunFormat(const std::vector<std::string>& args)
         throw UsageError { "format takes one FILE" };
     clsOvrinInterface doc;
     ApplicationValues values;
-    std::string reason;
-    if (!LoadDocument(doc, values, o.load, reason)) {
-        std::fprintf(stderr, "ovrin8-cli format: %s\n", reason.c_str());
+    if (!Load(doc, values, o.load, "format"))
         return kExitFile;
-    }
+    std::string reason;
     if (o.output.empty()) {
         WriteStdout(WriteTemplateText(doc));
         return kExitOk;

@@ -5,6 +5,9 @@
 #include "paths/OpenPlan.h"
 #include "paths/PathFunctions.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace cli {
 
 bool TakeLoadOption(const std::vector<std::string>& args, std::size_t& i, LoadRequest& request)
@@ -22,30 +25,50 @@ bool TakeLoadOption(const std::vector<std::string>& args, std::size_t& i, LoadRe
     return false;
 }
 
+std::string CannotReadReason(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(fs::path(path), ec);
+    if (status.type() == fs::file_type::not_found)
+        return path + " does not exist";
+    if (ec)
+        return "cannot read " + path + ": " + ec.message();
+    if (status.type() == fs::file_type::directory)
+        return path + " is a folder";
+    if (status.type() != fs::file_type::regular)
+        return path + " is not a regular file";
+    return "cannot read " + path + ": it cannot be opened for reading";
+}
+
 namespace {
 
-bool Read(clsOvrinInterface& document, const std::string& path, bool external, std::string& reason)
+bool Read(clsOvrinInterface& document, const std::string& path, bool external, std::string& reason,
+    std::vector<std::string>* notKept)
 {
-    if (!ReadTemplateFile(document, path, external)) {
-        reason = "cannot read " + path;
+    ReadReport report;
+    if (!ReadTemplateFile(document, path, external, &report)) {
+        reason = CannotReadReason(path);
         return false;
     }
+    if (notKept && !report.notKept.empty())
+        notKept->push_back(NotKeptMessage(path, report));
     return true;
 }
 
 } // namespace
 
 bool LoadDocument(clsOvrinInterface& document, ApplicationValues& values,
-    const LoadRequest& request, std::string& reason)
+    const LoadRequest& request, std::string& reason, std::vector<std::string>* notKept)
 {
     document.Clear();
     for (const std::string& ref : request.refs)
-        if (!Read(document, ref, true, reason))
+        if (!Read(document, ref, true, reason, notKept))
             return false;
     if (request.open) {
         const std::string file = AbsolutePath(request.files.at(0));
         if (!FileExists(file)) {
-            reason = "cannot read " + request.files.at(0);
+            reason = CannotReadReason(request.files.at(0));
             return false;
         }
         values.CurrentTemplateFile = file;
@@ -53,12 +76,12 @@ bool LoadDocument(clsOvrinInterface& document, ApplicationValues& values,
         if (!format.empty())
             values.CurrentSkinFormat = format;
         for (const PlannedFile& planned : PlanOpenFile(file))
-            if (!Read(document, planned.path, planned.bExternal, reason))
+            if (!Read(document, planned.path, planned.bExternal, reason, notKept))
                 return false;
         return true;
     }
     for (const std::string& file : request.files) {
-        if (!Read(document, file, false, reason))
+        if (!Read(document, file, false, reason, notKept))
             return false;
         if (values.CurrentTemplateFile.empty())
             values.CurrentTemplateFile = AbsolutePath(file);

@@ -21,8 +21,12 @@ bool TakeLoadOption(const std::vector<std::string>& args, std::size_t& i, LoadRe
 
 // Empties the document and reads what the request names. Sets CurrentTemplateFile and, from the
 // file name, CurrentSkinFormat for --open. On a file that cannot be read returns false with the
-// reason.
+// reason. Each file read that has lines the document does not keep adds its line to notKept.
 bool LoadDocument(clsOvrinInterface& document, ApplicationValues& values,
-    const LoadRequest& request, std::string& reason);
+    const LoadRequest& request, std::string& reason, std::vector<std::string>* notKept = nullptr);
+
+// Why the file cannot be read, naming it: "X is a folder", "X does not exist", ... Asks the file
+// system without opening anything.
+std::string CannotReadReason(const std::string& path);
 
 } // namespace cli

@@ -14,7 +14,9 @@
 #include <QImage>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace cli {
 namespace {
@@ -50,11 +52,23 @@ void WriteStderr(std::string_view text)
     std::fflush(stderr);
 }
 
+// "PNG" or "PPM" by the whole extension of the output name, in any letter case; null for others.
+const char* OutputFormat(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("\\/");
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
+        return nullptr;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return ext == "png" ? "PNG" : ext == "ppm" ? "PPM" : nullptr;
+}
+
 // PNG or PPM by the extension of the output name; RGB, no alpha.
 bool SavePicture(const QImage& image, const std::string& path, std::string& reason)
 {
-    const std::string ext = GetFileExtension(path);
-    const char* format = ext == "png" ? "PNG" : ext == "ppm" ? "PPM" : nullptr;
+    const char* format = OutputFormat(path);
     if (!format) {
         reason = "the output must end in .png or .ppm";
         return false;
@@ -71,8 +85,7 @@ void RequireOutputName(const std::string& output)
 {
     if (output.empty())
         throw UsageError { "no -o OUT given" };
-    const std::string ext = GetFileExtension(output);
-    if (ext != "png" && ext != "ppm")
+    if (!OutputFormat(output))
         throw UsageError { "OUT must end in .png or .ppm" };
 }
 
@@ -102,8 +115,20 @@ int RunFind(const std::vector<std::string>& args)
     std::string reference;
     bool commonFirst = false;
     bool haveReference = false;
+    auto takeReference = [&](const std::string& arg) {
+        if (haveReference)
+            throw UsageError { "find takes one REF" };
+        reference = arg;
+        haveReference = true;
+    };
     for (std::size_t i = 0; i < args.size();) {
         std::string value;
+        if (args[i] == "--") {
+            // Everything after it is the reference, even when it starts with "-".
+            for (++i; i < args.size(); ++i)
+                takeReference(args[i]);
+            break;
+        }
         if (TakeSkinOptions(args, i, values))
             continue;
         if (TakeOption(args, i, "--template", value)) {
@@ -117,10 +142,7 @@ int RunFind(const std::vector<std::string>& args)
         }
         if (args[i].size() > 1 && args[i][0] == '-')
             UnknownOption(args[i]);
-        if (haveReference)
-            throw UsageError { "find takes one REF" };
-        reference = args[i++];
-        haveReference = true;
+        takeReference(args[i++]);
     }
     if (!haveReference)
         throw UsageError { "no REF given" };
@@ -162,12 +184,15 @@ int RunConvert(const std::vector<std::string>& args)
         path = path.substr(0, dot) + ".bmp";
     }
     if (!SkinFileExists(path)) {
-        std::fprintf(stderr, "ovrin8-cli convert: cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "ovrin8-cli convert: %s\n", CannotReadReason(path).c_str());
         return kExitFile;
     }
     const SkinPicture decoded = DecodeSkinPicture(path);
-    if (decoded.status == PictureStatus::NotAPicture
-        || decoded.status == PictureStatus::Unreadable) {
+    if (decoded.status == PictureStatus::Unreadable) {
+        std::fprintf(stderr, "ovrin8-cli convert: %s\n", CannotReadReason(path).c_str());
+        return kExitFile;
+    }
+    if (decoded.status == PictureStatus::NotAPicture) {
         std::fprintf(stderr,
             "ovrin8-cli convert: %s is neither a bitmap (BM), an RL bitmap nor a JPEG picture\n",
             path.c_str());
@@ -175,6 +200,12 @@ int RunConvert(const std::vector<std::string>& args)
     }
     WriteStderr(decoded.picture->info);
     const QImage& image = decoded.picture->image;
+    if (image.width() == 0 || image.height() == 0) {
+        // An RL header may declare no rows or no columns: there is nothing to write.
+        std::fprintf(stderr, "ovrin8-cli convert: %s is an empty picture (%d x %d pixels)\n",
+            path.c_str(), decoded.declaredWidth, decoded.declaredHeight);
+        return kExitFile;
+    }
     std::string reason;
     if (!SavePicture(image, output, reason)) {
         std::fprintf(stderr, "ovrin8-cli convert: %s\n", reason.c_str());
@@ -297,11 +328,17 @@ struct Missing {
     std::string reference;
 };
 
-void CheckElement(const clsOvrinInterface& doc, const ApplicationValues& values,
-    const clsElement& e, const std::string& key, const std::string& file,
-    std::vector<Missing>& missing)
+// What the file system answered during one check: a skin names the same folders for every
+// reference, and a folder of many pictures is listed once.
+struct CheckProbes {
+    FolderListings listings;
+    ProbeMemo memo;
+    CheckProbes() { memo.listings = &listings; }
+};
+
+void CheckElement(CheckProbes& probes, const ApplicationValues& values, const clsElement& e,
+    const std::string& key, const std::string& file, std::vector<Missing>& missing)
 {
-    (void)doc;
     for (const char* name : { "bmp", "sprind", "iconspr" }) {
         const PropertyPtr p = e.Properties.PropertyExist(name);
         if (!p)
@@ -313,7 +350,9 @@ void CheckElement(const clsOvrinInterface& doc, const ApplicationValues& values,
         std::int16_t phases = 1;
         std::int32_t stripes = 0;
         bool grab = false;
-        if (ParseImageReference(reference, phases, stripes, grab, values, quiet).empty())
+        if (ParseImageReference(
+                reference, phases, stripes, grab, values, quiet, nullptr, nullptr, &probes.memo)
+                .empty())
             missing.push_back({ file, key, name, reference });
     }
     for (const ElementPtr& sub : e.SubElements()) {
@@ -324,11 +363,11 @@ void CheckElement(const clsOvrinInterface& doc, const ApplicationValues& values,
             subKey = "U" + sub->IDKey + "|" + key;
         else
             subKey = sub->IDKey + "|" + key;
-        CheckElement(doc, values, *sub, subKey, file, missing);
+        CheckElement(probes, values, *sub, subKey, file, missing);
     }
 }
 
-bool BackgroundExists(const ApplicationValues& values)
+bool BackgroundExists(CheckProbes& probes, const ApplicationValues& values)
 {
     std::string path = GetFilePath(values.CurrentTemplateFile);
     path += kNativeSeparator;
@@ -337,14 +376,14 @@ bool BackgroundExists(const ApplicationValues& values)
         path += kNativeSeparator;
         path += part;
     }
-    if (SkinFileExists(path))
+    if (SkinFileExists(path, nullptr, &probes.memo))
         return true;
     if (values.DefaultSkinDirectory.empty() || values.CurrentSkinFormat.empty())
         return false;
     std::string other = JoinPath(
         JoinPath(JoinPath(values.DefaultSkinDirectory, values.CurrentSkinFormat), "background"),
         "default.bmp");
-    return SkinFileExists(other);
+    return SkinFileExists(other, nullptr, &probes.memo);
 }
 
 int RunCheck(const std::vector<std::string>& args)
@@ -365,47 +404,55 @@ int RunCheck(const std::vector<std::string>& args)
 
     std::vector<std::string> files;
     const std::string absolute = AbsolutePath(target);
+    std::error_code ec;
     if (FileExists(absolute)) {
         files.push_back(absolute);
-    } else {
+    } else if (std::filesystem::is_directory(std::filesystem::path(absolute), ec)) {
         const std::vector<std::string> names = ListFolder(absolute, "*.ui");
         for (const std::string& name : names)
             files.push_back(JoinPath(absolute, name));
         if (files.empty()) {
-            std::fprintf(stderr, "ovrin8-cli check: cannot read %s\n", target.c_str());
+            std::fprintf(stderr, "ovrin8-cli check: %s holds no .ui file\n", target.c_str());
             return kExitFile;
         }
+    } else {
+        std::fprintf(stderr, "ovrin8-cli check: %s\n", CannotReadReason(target).c_str());
+        return kExitFile;
     }
 
+    CheckProbes probes;
     std::vector<Missing> missing;
+    bool unreadable = false;
     for (const std::string& file : files) {
         clsOvrinInterface doc;
         if (!ReadTemplateFile(doc, file, false)) {
-            std::fprintf(stderr, "ovrin8-cli check: cannot read %s\n", file.c_str());
-            return kExitFile;
+            // Said, and the other files are still checked.
+            std::fprintf(stderr, "ovrin8-cli check: %s\n", CannotReadReason(file).c_str());
+            unreadable = true;
+            continue;
         }
         ApplicationValues values = base;
         values.CurrentTemplateFile = file;
         const std::string format = SkinFormatFromName(GetFileBaseName(file, false));
         if (!format.empty())
             values.CurrentSkinFormat = format;
-        if (!BackgroundExists(values))
+        if (!BackgroundExists(probes, values))
             missing.push_back({ file, "", "background",
                 "background" + std::string(1, kNativeSeparator) + "default.bmp" });
         for (const ElementPtr& t : doc.Templates())
-            CheckElement(doc, values, *t, "T" + t->IDKey, file, missing);
+            CheckElement(probes, values, *t, "T" + t->IDKey, file, missing);
         for (const ElementPtr& l : doc.Layers())
-            CheckElement(doc, values, *l, (l->ElementType() == "STATE" ? "S" : "L") + l->IDKey,
+            CheckElement(probes, values, *l, (l->ElementType() == "STATE" ? "S" : "L") + l->IDKey,
                 file, missing);
         for (const ElementPtr& h : doc.Headers())
-            CheckElement(doc, values, *h, h->IDKey, file, missing);
+            CheckElement(probes, values, *h, h->IDKey, file, missing);
     }
     std::string out;
     for (const Missing& m : missing)
         out += m.file + "\t" + (m.key.empty() ? "-" : m.key) + "\t" + m.property + "\t"
             + m.reference + "\n";
     WriteStdout(out);
-    return missing.empty() ? kExitOk : kExitFile;
+    return missing.empty() && !unreadable ? kExitOk : kExitFile;
 }
 
 const CommandRegistration find({ "find",

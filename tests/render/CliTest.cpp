@@ -1,32 +1,15 @@
 // ovrin8-cli find, convert, render and check on the example skin and on odd input.
+#include "CliRun.h"
 #include "RenderFixture.h"
 
 #include <QDirIterator>
-#include <QProcess>
 
 namespace {
 
 #ifdef OVRIN8_CLI
 
-struct CliRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-    bool crashed = false;
-};
-
-CliRun Cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(OVRIN8_CLI), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    CliRun r;
-    r.crashed = p.exitStatus() == QProcess::CrashExit;
-    r.code = p.exitCode();
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    return r;
-}
+using fixture::Cli;
+using fixture::CliRun;
 
 QString Examples(const char* relative)
 {
