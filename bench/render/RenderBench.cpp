@@ -2,6 +2,7 @@
 // elements with pictures and texts, cold (every picture decoded again, as the uncached algorithm
 // does) and warm (decoded pictures cached), against a floor that composes the same decoded
 // pictures at the same places with plain QPainter::drawImage calls.
+#include "BenchSupport.h"
 #include "document/TemplateReader.h"
 #include "render/ImageReference.h"
 #include "render/SkinImage.h"
@@ -42,21 +43,9 @@ struct Workload {
     std::vector<Placed> placed;
 };
 
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    QDir().mkpath(QString::fromStdString(path.substr(0, path.rfind('/'))));
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string BmpBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes.toStdString();
-}
+using bench::BmpBytes;
+using bench::MillisecondsPer;
+using bench::WriteFile;
 
 void Prepare(Workload& w)
 {
@@ -183,27 +172,11 @@ void Floor(benchmark::State& state, Workload* w, bool withText)
     }
 }
 
-double MillisecondsPer(const std::function<void()>& f)
-{
-    using clock = std::chrono::steady_clock;
-    f();
-    int n = 0;
-    const auto start = clock::now();
-    auto now = start;
-    do {
-        f();
-        ++n;
-        now = clock::now();
-    } while (now - start < std::chrono::milliseconds(400));
-    return std::chrono::duration<double, std::milli>(now - start).count() / n;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::UseOffscreenPlatform();
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     Workloads().push_back(ExampleWorkload());
