@@ -86,6 +86,44 @@ MovableShape::MovableShape(QWidget* container, ScaleMode containerUnits)
     for (int i = 0; i < HandleCount; ++i)
         shpMove_[i] = new MovableShapeHandle(this, i);
     LayoutHandles();
+    WatchContainer(container);
+}
+
+void MovableShape::WatchContainer(QWidget* container)
+{
+    if (container) {
+        container->installEventFilter(this);
+        container->setMouseTracking(true);
+    }
+}
+
+void MovableShape::ShowBodyCursor(bool show)
+{
+    QWidget* container = parentWidget();
+    if (!container || show == bBodyCursor)
+        return;
+    bBodyCursor = show;
+    if (show)
+        container->setCursor(Qt::SizeAllCursor);
+    else
+        container->unsetCursor();
+}
+
+bool MovableShape::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::MouseMove) {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        ShowBodyCursor(isVisible() && geometry().contains(p));
+    } else if (watched == parentWidget() && event->type() == QEvent::Leave) {
+        ShowBodyCursor(false);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MovableShape::hideEvent(QHideEvent* event)
+{
+    ShowBodyCursor(false);
+    QWidget::hideEvent(event);
 }
 
 MovableShape::~MovableShape() = default;
@@ -94,8 +132,13 @@ void MovableShape::SetContainer(QWidget* container, ScaleMode containerUnits)
 {
     const bool hiddenOnPurpose = isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide);
     mUnits.SetMode(containerUnits);
-    if (container != parentWidget())
+    if (container != parentWidget()) {
+        ShowBodyCursor(false);
+        if (parentWidget())
+            parentWidget()->removeEventFilter(this);
         setParent(container);
+        WatchContainer(container);
+    }
     if (container && !hiddenOnPurpose)
         show();
 }

@@ -78,6 +78,10 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The surface between the handles lets the container take the pointer; over it, the
+    // container shows the move pointer.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     friend class MovableShapeHandle;
@@ -108,4 +112,7 @@ private:
     bool bMoved = false;
     bool bLayingOut = false;
     bool bDraggingStep = false;
+    bool bBodyCursor = false; // the container shows the move pointer for us
+    void WatchContainer(QWidget* container);
+    void ShowBodyCursor(bool show);
 };

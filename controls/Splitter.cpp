@@ -165,7 +165,7 @@ int Splitter::SplitterPosition() const
 
 void Splitter::SetSplitterPosition(int value)
 {
-    mPosition = value;
+    mPosition = mWantedPosition = value;
     Q_EMIT PropertyChanged(QStringLiteral("SplitterPosition"));
     Relayout();
 }
@@ -294,6 +294,7 @@ void Splitter::ReadProperties(const PropertyStore& store)
         store.ReadProperty("ControlBottomRightMin", IntText(defaultMin)), defaultMin);
     mSplitterOrientation = ParseIntText(store.ReadProperty("SplitterOrientation", "0"), 0);
     mPosition = ParseIntText(store.ReadProperty("SplitterPosition", "0"), 0);
+    mWantedPosition = mPosition;
     mSplitterSize
         = ParseIntText(store.ReadProperty("SplitterSize", IntText(defaultSize)), defaultSize);
     mResizeButton = ParseIntText(store.ReadProperty("ResizeButton", "0"), 0);
@@ -339,9 +340,13 @@ void Splitter::resizeEvent(QResizeEvent* event)
     const double h = mUnits.FromPixelsY(height());
     if (mResizeLock == 2 && (mPreviousWidth != 0 || mPreviousHeight != 0)) {
         const double change = mSplitterOrientation == 1 ? w - mPreviousWidth : h - mPreviousHeight;
-        int& position = mCollapsed ? mSavedPosition : mPosition;
+        int& position = mCollapsed ? mSavedPosition : mWantedPosition;
         position = RoundToInt(position + change);
     }
+    // The limits of a small size hold only while it lasts: growing back gives the bar the place
+    // the user gave it.
+    if (!mCollapsed)
+        mPosition = mWantedPosition;
     mPreviousWidth = w;
     mPreviousHeight = h;
     ApplyLimits();
@@ -517,7 +522,7 @@ void Splitter::ToggleCollapsed()
         mCollapsed = true;
     } else {
         mCollapsed = false;
-        mPosition = mSavedPosition;
+        mPosition = mWantedPosition = mSavedPosition;
     }
     Q_EMIT PropertyChanged(QStringLiteral("Collapsed"));
     Relayout();
@@ -555,6 +560,7 @@ void Splitter::BarMove(QMouseEvent* event)
     mLastPointer = pointer;
     mPosition = RoundToInt(mPosition + movement);
     ApplyLimits();
+    mWantedPosition = mPosition;
     Layout();
     Q_EMIT Resize();
 }

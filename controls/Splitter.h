@@ -130,6 +130,8 @@ private:
     int mResizeLock = 0;
 
     int mSavedPosition = 0;
+    // Where the user put the bar; the limits of a smaller size move it only while they last.
+    int mWantedPosition = 0;
     double mPreviousWidth = 0;
     double mPreviousHeight = 0;
     QPointF mLastPointer;

@@ -62,3 +62,63 @@ std::string_view ParentNodeKey(std::string_view key)
     const std::size_t bar = key.find('|');
     return bar == std::string_view::npos ? std::string_view() : key.substr(bar + 1);
 }
+
+namespace {
+
+std::string Segment(char kind, std::string_view idKey)
+{
+    std::string key;
+    key.reserve(1 + idKey.size());
+    key += kind;
+    key += idKey;
+    return key;
+}
+
+std::string Below(char kind, std::string_view idKey, std::string_view parentKey)
+{
+    std::string key;
+    key.reserve(2 + idKey.size() + parentKey.size());
+    key += kind;
+    key += idKey;
+    key += '|';
+    key += parentKey;
+    return key;
+}
+
+} // namespace
+
+std::string TopLevelNodeKey(const clsElement& element)
+{
+    return element.ElementType() == "STATE" ? StateNodeKey(element.IDKey)
+                                            : LayerNodeKey(element.IDKey);
+}
+
+std::string LayerNodeKey(std::string_view idKey)
+{
+    return Segment('L', idKey);
+}
+
+std::string StateNodeKey(std::string_view idKey)
+{
+    return Segment('S', idKey);
+}
+
+std::string TemplateNodeKey(std::string_view idKey)
+{
+    return Segment('T', idKey);
+}
+
+std::string ElementNodeKey(std::string_view idKey, std::string_view parentKey)
+{
+    return Below('E', idKey, parentKey);
+}
+
+std::string UsedLayerNodeKey(std::string_view idKey, std::string_view parentKey)
+{
+    return Below('U', idKey, parentKey);
+}
+
+std::string PropertyNodeKey(std::string_view idKey, std::string_view parentKey)
+{
+    return Below('P', idKey, parentKey);
+}

@@ -17,3 +17,20 @@ bool ResolveNodeKey(const clsOvrinInterface& document, std::string_view key, Ele
 
 // The key of the node a keyed node hangs below ("" for a root node).
 std::string_view ParentNodeKey(std::string_view key);
+
+// The one place where keys are written. A top-level element's key: "S" for a state, "L" for
+// anything else.
+std::string TopLevelNodeKey(const clsElement& element);
+std::string LayerNodeKey(std::string_view idKey);
+std::string StateNodeKey(std::string_view idKey);
+std::string TemplateNodeKey(std::string_view idKey);
+// Keys of nodes below a keyed parent.
+std::string ElementNodeKey(std::string_view idKey, std::string_view parentKey);
+std::string UsedLayerNodeKey(std::string_view idKey, std::string_view parentKey);
+std::string PropertyNodeKey(std::string_view idKey, std::string_view parentKey);
+
+// The kind of node a key names: its first letter ('\0' for an empty key).
+inline char NodeKeyKind(std::string_view key)
+{
+    return key.empty() ? '\0' : key.front();
+}

@@ -25,6 +25,8 @@ public:
     virtual void Message(Icon icon, const QString& text, const QString& title) = 0;
     // Yes or No; with cancel, also Cancel.
     virtual Answer Ask(const QString& text, const QString& title, bool withCancel) = 0;
+    // Discard (answered No) or Cancel: for changes that cannot be saved.
+    virtual Answer AskDiscard(const QString& text, const QString& title) = 0;
     virtual std::optional<QColor> ChooseColor(const QColor& initial) = 0;
     // The chosen file, or nothing when cancelled. Filter entries are "description|pattern"
     // pairs joined by "|".

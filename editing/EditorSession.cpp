@@ -1,5 +1,6 @@
 #include "EditorSession.h"
 
+#include "PathText.h"
 #include "PreviewWidget.h"
 #include "StoredText.h"
 #include "controls/MovableShape.h"
@@ -44,6 +45,9 @@ EditorSession::EditorSession(clsOvrinInterface& document, ApplicationValues& val
     connect(tree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) { NodeClick(node); });
     connect(tree, &TreeView::MouseDown, this, &EditorSession::TreeMouseDown);
     connect(tree, &TreeView::NodeDoubleClick, this, &EditorSession::EditSelectedPropertyValue);
+    connect(tree, &TreeView::NodeExpanding, this,
+        [this](QTreeWidgetItem* node) { mTree.ExpandNode(node); });
+    mTree.SetSources(&mSources);
 
     connect(mWidgets.pctTemplate, &PreviewWidget::MouseDown, this,
         [this](Qt::MouseButton, int x, int y) { PreviewMouseDown(x, y); });
@@ -117,6 +121,7 @@ void EditorSession::ShowPreview()
 void EditorSession::ClearDocument()
 {
     mDocument.Clear();
+    mSources.clear();
     HideMovingTool();
     mWidgets.tvwObjects->ClearNodes();
     Q_EMIT LayerNameText(QString());
@@ -124,6 +129,52 @@ void EditorSession::ClearDocument()
     preview.RemovePicture();
     preview.Clear();
     ShowPreview();
+}
+
+void EditorSession::SetSourceFile(const clsElement& topLevel, std::string file)
+{
+    mSources[&topLevel] = std::move(file);
+}
+
+std::string EditorSession::SourceFile(const clsElement& topLevel) const
+{
+    auto it = mSources.find(&topLevel);
+    return it == mSources.end() ? std::string() : it->second;
+}
+
+void EditorSession::AppendInfoLine(const QString& line)
+{
+    mWidgets.txtInfo->appendPlainText(line);
+}
+
+bool EditorSession::RefuseExternal(const clsElement* topLevel, const QString& title)
+{
+    if (!topLevel || !topLevel->bExternal)
+        return false;
+    const std::string file = SourceFile(*topLevel);
+    const QString name = file.empty() ? QStringLiteral("a reference file") : PathText(file);
+    mDialogs.Message(EditorDialogs::Icon::Exclamation,
+        QStringLiteral("This element comes from ") + name
+            + QStringLiteral(" and is not saved with this file."),
+        title);
+    return true;
+}
+
+bool EditorSession::IsScriptLine(const clsElement& element, const clsProperty& property)
+{
+    // Every property of a script element is written as a script line.
+    return element.ElementType() == "SCRIPT" || property.Key() == kScriptLineKey;
+}
+
+bool EditorSession::RefuseValue(const clsElement& element, const clsProperty& property,
+    std::string_view raw, const QString& title)
+{
+    // A script line that starts with "<" would be read back as a tag line.
+    if (!IsScriptLine(element, property) || !IsTagLikeScriptText(raw))
+        return false;
+    mDialogs.Message(EditorDialogs::Icon::Exclamation,
+        QStringLiteral("A script line cannot start with \"<\": it would be read as a tag."), title);
+    return true;
 }
 
 void EditorSession::FillObjectTree(bool layersOnly)
@@ -171,13 +222,16 @@ void EditorSession::cmdSetProperty(clsProperty& property, std::string_view raw)
     }
 }
 
-bool EditorSession::cmdSetStringValue(clsProperty& property, std::string_view text)
+bool EditorSession::cmdSetStringValue(
+    clsElement& element, clsProperty& property, std::string_view text)
 {
+    const QString title = QStringLiteral("Edit Value");
     std::string refusal;
-    const std::optional<std::string> raw = StoredValue(property.value, text, refusal);
+    const std::optional<std::string> raw = IsScriptLine(element, property)
+        ? StoredScriptLine(text, refusal)
+        : StoredValue(property.value, text, refusal);
     if (!raw) {
-        mDialogs.Message(
-            EditorDialogs::Icon::Exclamation, TextFromBytes(refusal), QStringLiteral("Edit Value"));
+        mDialogs.Message(EditorDialogs::Icon::Exclamation, TextFromBytes(refusal), title);
         return false;
     }
     cmdSetProperty(property, *raw);

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 class MovableShape;
 class PowGrid;
@@ -71,6 +72,13 @@ public:
     // --- Document and tree ---
     // Empties the document, hides the tool, blanks the preview and the status panel.
     void ClearDocument();
+    // The file a top-level element read from a reference file came from. Such elements are not
+    // saved with the file: their nodes are dimmed, and edits of them are refused.
+    void SetSourceFile(const clsElement& topLevel, std::string file);
+    // The reference file of an external top-level element; "" for the file's own elements.
+    std::string SourceFile(const clsElement& topLevel) const;
+    // Appends a line to the information box.
+    void AppendInfoLine(const QString& line);
     void FillObjectTree(bool layersOnly);
     void NodeClick(TreeView::Node* node);
     // The top-level layer or state node before or after the one selected (none at the ends).
@@ -106,7 +114,7 @@ public:
     // --- Edit operations: the only code that changes the document ---
     void cmdSetProperty(clsProperty& property, std::string_view raw);
     // Stores a typed text so that it reads back as typed; false (and a message) when it cannot.
-    bool cmdSetStringValue(clsProperty& property, std::string_view text);
+    bool cmdSetStringValue(clsElement& element, clsProperty& property, std::string_view text);
     PropertyPtr cmdAddProperty(clsElement& element, std::string_view name, std::string_view raw);
     void cmdRemoveProperty(clsElement& element, const clsProperty& property);
     ElementPtr cmdAddElement(clsElement& layer, std::string_view name, std::string_view type);
@@ -130,6 +138,16 @@ private:
     void SetBusy(bool busy) override;
 
     void BuildMenus();
+    // True (after saying why) when the element, or the top-level element it belongs to, comes
+    // from a reference file.
+    bool RefuseExternal(const clsElement* topLevel, const QString& title);
+    // Whether the property is written as a script line, whose value is taken raw.
+    static bool IsScriptLine(const clsElement& element, const clsProperty& property);
+    // True (after saying why) when a raw value cannot be stored for this property.
+    bool RefuseValue(const clsElement& element, const clsProperty& property, std::string_view raw,
+        const QString& title);
+    // Clicks the node the tree selects after a removal, so every view shows it.
+    void ShowSelectedAfterRemoval();
     void TreeMouseDown(Qt::MouseButton button, const QPoint& position);
     void PropertyEdited(PowGridItem* item);
     void ChooseColor(PowGridItem* item);
@@ -157,4 +175,5 @@ private:
     QPoint mDragStart;
     QPoint mDragBase; // XProperty, YProperty when the drag began
     int mBusy = 0;
+    std::unordered_map<const clsElement*, std::string> mSources;
 };

@@ -1,8 +1,11 @@
 #include "ObjectTree.h"
 
+#include "PathText.h"
+#include "document/NodeKeys.h"
 #include "render/Cp1252.h"
 
 #include <algorithm>
+#include <vector>
 
 ObjectTree::ObjectTree(TreeView& view, clsOvrinInterface& document)
     : mView(view)
@@ -80,28 +83,26 @@ void ObjectTree::FillObjectTree(bool layersOnly)
         if (mDocument.Headers().Count() > 0) {
             TreeView::Node* headers = mView.AddDetached({}, QStringLiteral("HEADERS"));
             mPendingRoots.append(headers);
-            mExpanded.clear();
-            for (const ElementPtr& e : mDocument.Headers())
-                AddElementNode(headers, *e, {});
+            for (const ElementPtr& e : mDocument.Headers()) {
+                TreeView::Node* node = AddElementNode(headers, *e, {});
+                if (e->bExternal)
+                    MarkExternal(node, *e);
+            }
         }
         for (const ElementPtr& t : mDocument.Templates()) {
             if (t->bExternal)
                 continue;
-            mExpanded.assign(1, t.get()); // a chain back to the root template stops there
-            AddElementNode(nullptr, *t, "T" + t->IDKey);
+            AddElementNode(nullptr, *t, TemplateNodeKey(t->IDKey));
         }
     }
     for (const ElementPtr& e : mDocument.Layers()) {
         const std::string& type = e->ElementType();
-        std::string key;
-        if (type == "STATE")
-            key = "S" + e->IDKey;
-        else if (type == "LAYER" || !layersOnly)
-            key = "L" + e->IDKey;
-        else
+        if (layersOnly && type != "STATE" && type != "LAYER")
             continue;
-        mExpanded.clear();
-        AddElementNode(nullptr, *e, key);
+        const std::string key = TopLevelNodeKey(*e);
+        TreeView::Node* node = AddElementNode(nullptr, *e, key);
+        if (e->bExternal)
+            MarkExternal(node, *e);
     }
     mFilling = false;
     mView.AddRoots(mPendingRoots);
@@ -110,39 +111,96 @@ void ObjectTree::FillObjectTree(bool layersOnly)
     mView.setUpdatesEnabled(true);
 }
 
-TreeView::Node* ObjectTree::AddElementNode(
-    TreeView::Node* parent, clsElement& element, std::string_view key)
+void ObjectTree::MarkExternal(TreeView::Node* root, const clsElement& element)
 {
-    TreeView::Node* node = nullptr;
-    if (!parent && mFilling) {
-        node = mView.AddDetached(key, ElementText(element));
-        mPendingRoots.append(node);
-    } else {
-        node = mView.Add(parent, key, ElementText(element));
+    QString file;
+    if (mSources) {
+        auto it = mSources->find(&element);
+        if (it != mSources->end())
+            file = PathText(it->second);
     }
-    ElementTypeIcon(node, element);
-    if (element.NodeKey.empty())
-        element.NodeKey = std::string(key);
-    for (const PropertyPtr& p : element.Properties)
-        ShowPropertyNode(node, *p, nullptr);
-    if (!element.HasSubElements())
-        return node;
-    const char kind = key.empty() ? '\0' : key.front();
-    for (const ElementPtr& sub : element.SubElements()) {
-        std::string subKey;
-        if (kind == 'L' || (kind == 'S' && sub->IsUseLayer()))
-            subKey = std::string(1, kind == 'L' ? 'E' : 'U') + sub->IDKey + "|" + std::string(key);
-        AddElementNode(node, *sub, subKey);
-        if (!subKey.empty())
-            sub->NodeKey = subKey;
+    const QBrush dimmed = mView.palette().brush(QPalette::Disabled, QPalette::Text);
+    std::vector<TreeView::Node*> pending { root };
+    while (!pending.empty()) {
+        TreeView::Node* n = pending.back();
+        pending.pop_back();
+        n->setForeground(0, dimmed);
+        if (!file.isEmpty())
+            n->setToolTip(0, file);
+        for (int i = 0; i < n->childCount(); ++i)
+            pending.push_back(n->child(i));
     }
-    return node;
+}
+
+TreeView::Node* ObjectTree::AddElementNode(
+    TreeView::Node* parent, clsElement& element, std::string_view key, TreeView::Node* reuse)
+{
+    // A loop with its own stack: sub-elements may nest as deep as a document holds them.
+    struct Pending {
+        TreeView::Node* parent;
+        clsElement* element;
+        std::string key;
+    };
+    std::vector<Pending> pending { { parent, &element, std::string(key) } };
+    TreeView::Node* first = nullptr;
+    while (!pending.empty()) {
+        Pending item = std::move(pending.back());
+        pending.pop_back();
+        clsElement& e = *item.element;
+        TreeView::Node* node = nullptr;
+        if (reuse) {
+            node = reuse;
+            TreeView::SetNodeText(node, ElementText(e));
+            reuse = nullptr;
+        } else if (!item.parent && mFilling) {
+            node = mView.AddDetached(item.key, ElementText(e));
+            mPendingRoots.append(node);
+        } else {
+            node = mView.Add(item.parent, item.key, ElementText(e));
+        }
+        if (!first)
+            first = node;
+        TreeView::SetNodeTag(node, kElementTag, &e);
+        ElementTypeIcon(node, e);
+        if (e.NodeKey.empty())
+            e.NodeKey = item.key;
+        for (const PropertyPtr& p : e.Properties)
+            ShowPropertyNode(node, *p, nullptr);
+        if (!e.HasSubElements())
+            continue;
+        const char kind = item.key.empty() ? '\0' : item.key.front();
+        const clsElements& subs = e.SubElements();
+        // Pushed last to first, so that they are added in their order.
+        for (std::int32_t i = subs.Count(); i >= 1; --i) {
+            const ElementPtr& sub = subs.Item(i);
+            std::string subKey;
+            if (kind == 'L')
+                subKey = ElementNodeKey(sub->IDKey, item.key);
+            else if (kind == 'S' && sub->IsUseLayer())
+                subKey = UsedLayerNodeKey(sub->IDKey, item.key);
+            if (!subKey.empty())
+                sub->NodeKey = subKey;
+            pending.push_back({ node, sub.get(), std::move(subKey) });
+        }
+    }
+    return first;
+}
+
+ElementPtr ObjectTree::DefinitionOf(const clsProperty& property) const
+{
+    if (property.IsNoValue())
+        return nullptr;
+    const std::string_view key = property.Key();
+    if (key == "template")
+        return mDocument.Templates().ItemExist(property.value);
+    if (key == "fonttype")
+        return mDocument.Fonts().ItemExist(property.value);
+    return nullptr;
 }
 
 TreeView::Node* ObjectTree::ShowPropertyNode(
     TreeView::Node* parent, clsProperty& property, TreeView::Node* propertyNode)
 {
-    const bool refresh = propertyNode != nullptr;
     if (propertyNode) {
         if (TreeView::Node* child = TreeView::NodeFirstChild(propertyNode))
             mView.Remove(child);
@@ -151,32 +209,52 @@ TreeView::Node* ObjectTree::ShowPropertyNode(
         if (parentKey.empty()) {
             propertyNode = mView.Add(parent, {}, QString());
         } else {
-            const std::string key = "P" + property.IDKey() + "|" + parentKey;
+            const std::string key = PropertyNodeKey(property.IDKey(), parentKey);
             propertyNode = mView.Add(parent, key, QString());
             property.NodeKey = key;
         }
+        TreeView::SetNodeTag(propertyNode, kPropertyTag, &property);
     }
     TreeView::SetNodeText(propertyNode, PropertyText(property));
-    if (property.IsNoValue())
-        return propertyNode;
-
-    const std::string_view key = property.Key();
-    ElementPtr definition;
-    if (key == "template")
-        definition = mDocument.Templates().ItemExist(property.value);
-    else if (key == "fonttype")
-        definition = mDocument.Fonts().ItemExist(property.value);
+    const ElementPtr definition = DefinitionOf(property);
     if (!definition)
         return propertyNode;
-    if (refresh)
-        mExpanded.clear();
-    if (std::find(mExpanded.begin(), mExpanded.end(), definition.get()) != mExpanded.end()) {
-        // Already shown under this root: the repeat is a leaf.
-        TreeView::Node* leaf = mView.Add(propertyNode, {}, ElementText(*definition));
-        ElementTypeIcon(leaf, *definition);
+
+    // A definition that is already open further up this path, or a chain deeper than the value
+    // lookup follows, shows as a leaf; anything else is built when the user opens it.
+    int depth = 0;
+    bool leaf = false;
+    for (TreeView::Node* up = parent; up && !leaf; up = up->parent()) {
+        if (TreeView::NodeTagKind(up) != kElementTag)
+            continue;
+        const auto* e = static_cast<const clsElement*>(TreeView::NodeTag(up));
+        if (e == definition.get())
+            leaf = true;
+        else if (e->IsTemplate() || e->ElementType() == "FONTTYPE")
+            leaf = ++depth >= clsOvrinInterface::kChainLinkLimit;
+    }
+    if (leaf) {
+        TreeView::Node* node = mView.Add(propertyNode, {}, ElementText(*definition));
+        ElementTypeIcon(node, *definition);
         return propertyNode;
     }
-    mExpanded.push_back(definition.get());
-    AddElementNode(propertyNode, *definition, {});
+    TreeView::Node* placeholder = mView.Add(propertyNode, {}, QString());
+    TreeView::SetNodeTag(placeholder, kPlaceholderTag, nullptr);
     return propertyNode;
+}
+
+void ObjectTree::ExpandNode(TreeView::Node* node)
+{
+    TreeView::Node* child = TreeView::NodeFirstChild(node);
+    if (!child || TreeView::NodeTagKind(child) != kPlaceholderTag
+        || TreeView::NodeTagKind(node) != kPropertyTag)
+        return;
+    const auto* property = static_cast<const clsProperty*>(TreeView::NodeTag(node));
+    const ElementPtr definition = DefinitionOf(*property);
+    // The placeholder becomes the definition's node: removing a row of an open tree costs the
+    // view a walk over everything it keeps open.
+    if (definition)
+        AddElementNode(node, *definition, {}, child);
+    else
+        mView.Remove(child);
 }

@@ -7,25 +7,40 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 class ObjectTree {
 public:
+    // What a node stands for (TreeView's tag kinds).
+    enum TagKind { kNoTag = 0, kElementTag = 1, kPropertyTag = 2, kPlaceholderTag = 3 };
+
     ObjectTree(TreeView& view, clsOvrinInterface& document);
+
+    // The files that top-level elements read from reference files came from: their nodes are
+    // drawn dimmed with the file's name as their tool tip.
+    void SetSources(const std::unordered_map<const clsElement*, std::string>* sources)
+    {
+        mSources = sources;
+    }
 
     // Rebuilds the whole tree from the document; layersOnly leaves out headers, templates and
     // top-level elements other than layers and states.
     void FillObjectTree(bool layersOnly);
 
     // Adds the node of one element below parent (a root when null) with the key (may be
-    // empty), then its property nodes and its sub-elements.
-    TreeView::Node* AddElementNode(
-        TreeView::Node* parent, clsElement& element, std::string_view key);
+    // empty), then its property nodes and its sub-elements. A keyless node given as `reuse`
+    // becomes the element's node instead of a new one.
+    TreeView::Node* AddElementNode(TreeView::Node* parent, clsElement& element,
+        std::string_view key, TreeView::Node* reuse = nullptr);
 
     // Creates the node of a property below parent when propertyNode is null, or refreshes
-    // propertyNode; sets its text and the subtree of the template or font it names.
+    // propertyNode; sets its text and, for a template or font reference, the place of the
+    // definition's subtree, which is built when the node is first expanded.
     TreeView::Node* ShowPropertyNode(
         TreeView::Node* parent, clsProperty& property, TreeView::Node* propertyNode);
+
+    // Builds the definition subtree of a property node that still holds its placeholder.
+    void ExpandNode(TreeView::Node* node);
 
     void ElementTypeIcon(TreeView::Node* node, const clsElement& element);
 
@@ -37,13 +52,16 @@ public:
     TreeView& View() { return mView; }
 
 private:
-    // Templates and fonts already shown expanded under the root being filled: each is expanded
-    // once, and a repeat (or a chain back to itself) shows as a leaf.
-    std::vector<const clsElement*> mExpanded;
+    // The template or font a property names, or null.
+    ElementPtr DefinitionOf(const clsProperty& property) const;
+    // Dims a root's subtree that is not saved with the file.
+    void MarkExternal(TreeView::Node* root, const clsElement& element);
+
     // While the tree is filled, root nodes are built apart and shown together at the end.
     bool mFilling = false;
     QList<TreeView::Node*> mPendingRoots;
 
     TreeView& mView;
     clsOvrinInterface& mDocument;
+    const std::unordered_map<const clsElement*, std::string>* mSources = nullptr;
 };

@@ -77,6 +77,9 @@ void EditorSession::GridItemChanged(PowGridItem* item, int column)
     if (column == kColumnValue) {
         PropertyEdited(item);
     } else if (column == kColumnButton) {
+        if (RefuseExternal(CurrentLayer ? CurrentLayer.get() : CurrentElement.get(),
+                QStringLiteral("Edit Value")))
+            return;
         const QString name = item->CellText(kColumnName);
         if (name == QLatin1String("color"))
             ChooseColor(item);
@@ -98,6 +101,10 @@ void EditorSession::PropertyEdited(PowGridItem* item)
     ResolveNodeKey(mDocument, TreeView::NodeKey(propertyNode), layer, element, property);
     if (!property || !element)
         return;
+    if (RefuseExternal(layer ? layer.get() : element.get(), QStringLiteral("Edit Value"))) {
+        NodeClick(propertyNode); // the grid shows the stored value again
+        return;
+    }
     std::string text = BytesFromText(item->CellText(kColumnValue));
     // A list stores the chosen definition's name, which is what the file refers to.
     const std::string_view key = property->Key();
@@ -107,7 +114,7 @@ void EditorSession::PropertyEdited(PowGridItem* item)
         if (ElementPtr chosen = definitions.ItemExist(text))
             text = chosen->strName;
     }
-    if (cmdSetStringValue(*property, text))
+    if (cmdSetStringValue(*element, *property, text))
         mTree.ShowPropertyNode(tree->Find(element->NodeKey), *property, propertyNode);
     // The click redraws the element and refills the grid with what was stored.
     NodeClick(propertyNode);

@@ -170,6 +170,11 @@ void EditorSession::ToolChange(int, int, int, int, int offsetX, int offsetY)
     // The live frames drew the element elsewhere: the move starts where it stood before.
     const QPoint base = mDragging ? mDragBase : QPoint(element.XProperty, element.YProperty);
     mDragging = false;
+    if (RefuseExternal(
+            CurrentLayer ? CurrentLayer.get() : CurrentElement.get(), QStringLiteral("Move"))) {
+        RefreshPreview(); // back where it is
+        return;
+    }
     SetElementProperty(element, "x", std::to_string(static_cast<std::int64_t>(base.x()) + offsetX));
     SetElementProperty(element, "y", std::to_string(static_cast<std::int64_t>(base.y()) + offsetY));
     RefreshPreview();

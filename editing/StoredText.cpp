@@ -1,5 +1,9 @@
 #include "StoredText.h"
 
+#include "document/TemplateTokenizer.h"
+
+#include <string>
+
 namespace {
 
 bool IsLetterOrDigit(char c)
@@ -74,4 +78,39 @@ bool IsStorableName(std::string_view name, std::string& refusal)
         return false;
     }
     return true;
+}
+
+bool IsTagLikeScriptText(std::string_view text)
+{
+    bool lineStart = true;
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            lineStart = true;
+        } else if (lineStart && tokens::IsSignificant(c)) {
+            if (c == '<')
+                return true;
+            lineStart = false;
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> StoredScriptLine(std::string_view text, std::string& refusal)
+{
+    if (text.find_first_of("\r\n") != std::string_view::npos) {
+        refusal = "A script line cannot hold a line break.";
+        return std::nullopt;
+    }
+    if (IsTagLikeScriptText(text)) {
+        refusal = "A script line cannot start with \"<\": it would be read as a tag.";
+        return std::nullopt;
+    }
+    std::string line;
+    for (char c : text)
+        if (c != '\t')
+            line += c;
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return std::string();
+    return line.substr(start, line.find_last_not_of(' ') - start + 1);
 }

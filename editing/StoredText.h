@@ -19,3 +19,12 @@ bool CanStayUnquoted(std::string_view text);
 // True when a name can be an element's, layer's or property's name in the file: a run of
 // letters, digits and "_". Otherwise `refusal` says why.
 bool IsStorableName(std::string_view name, std::string& refusal);
+
+// True when a script line's text would be read back as a tag line: its first significant
+// character, on any of its lines, is "<".
+bool IsTagLikeScriptText(std::string_view text);
+
+// The raw value of a script line that reads back as the text: script lines are taken raw, without
+// quotes, their tabs dropped and their blanks trimmed. Nothing (and `refusal` set) for a text that
+// would break the line or be read as a tag.
+std::optional<std::string> StoredScriptLine(std::string_view text, std::string& refusal);

@@ -60,16 +60,19 @@ void EditorSession::TreeMouseDown(Qt::MouseButton button, const QPoint& position
 
 std::optional<std::string> EditorSession::AskName(const QString& prompt, const QString& title)
 {
-    const std::optional<QString> answer = mDialogs.InputBox(prompt, title, QString());
-    if (!answer || answer->isEmpty())
-        return std::nullopt;
-    const std::string name = BytesFromText(*answer);
-    std::string refusal;
-    if (!IsStorableName(name, refusal)) {
+    // After a refusal the box opens again with what was typed, to be corrected.
+    QString typed;
+    for (;;) {
+        const std::optional<QString> answer = mDialogs.InputBox(prompt, title, typed);
+        if (!answer || answer->isEmpty())
+            return std::nullopt;
+        const std::string name = BytesFromText(*answer);
+        std::string refusal;
+        if (IsStorableName(name, refusal))
+            return name;
         mDialogs.Message(EditorDialogs::Icon::Exclamation, TextFromBytes(refusal), title);
-        return std::nullopt;
+        typed = *answer;
     }
-    return name;
 }
 
 void EditorSession::AddElement(const QString& type)
@@ -79,6 +82,8 @@ void EditorSession::AddElement(const QString& type)
     const std::string selectedKey = TreeView::NodeKey(selected);
     if (selectedKey.empty() || selectedKey.front() != 'L')
         return;
+    if (RefuseExternal(CurrentLayer.get(), QStringLiteral("Add Element")))
+        return;
     const std::optional<std::string> name
         = AskName(QStringLiteral("Type New Object Name"), QStringLiteral("Add Element"));
     if (!name || !CurrentLayer)
@@ -87,7 +92,7 @@ void EditorSession::AddElement(const QString& type)
     TreeView::Node* layerNode = tree->Find(CurrentLayer->NodeKey);
     if (!layerNode)
         return;
-    const std::string key = "E" + element->IDKey + "|" + CurrentLayer->NodeKey;
+    const std::string key = ElementNodeKey(element->IDKey, CurrentLayer->NodeKey);
     mTree.AddElementNode(layerNode, *element, key);
     element->NodeKey = key;
 }
@@ -99,7 +104,7 @@ void EditorSession::AddLayer()
     if (!name)
         return;
     ElementPtr layer = cmdAddLayer(*name);
-    mTree.AddElementNode(nullptr, *layer, "L" + layer->IDKey);
+    mTree.AddElementNode(nullptr, *layer, LayerNodeKey(layer->IDKey));
 }
 
 void EditorSession::AddProperty()
@@ -109,13 +114,21 @@ void EditorSession::AddProperty()
     const std::string selectedKey = TreeView::NodeKey(selected);
     if (selectedKey.empty() || (selectedKey.front() != 'E' && selectedKey.front() != 'T'))
         return;
+    if (RefuseExternal(selectedKey.front() == 'E' ? CurrentLayer.get() : CurrentElement.get(),
+            QStringLiteral("Add Property")))
+        return;
     std::optional<std::string> name
         = AskName(QStringLiteral("Type New Property Name"), QStringLiteral("Add Property"));
     if (!name || !CurrentElement)
         return;
     for (char& c : *name)
         c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    PropertyPtr property = cmdAddProperty(*CurrentElement, *name, DefaultPropertyValue(*name));
+    const std::string value = DefaultPropertyValue(*name);
+    clsProperty probe;
+    probe.SetKey(*name);
+    if (RefuseValue(*CurrentElement, probe, value, QStringLiteral("Add Property")))
+        return;
+    PropertyPtr property = cmdAddProperty(*CurrentElement, *name, value);
     mTree.ShowPropertyNode(selected, *property, nullptr);
     FillPropertyGrid(CurrentElement.get());
 }
@@ -130,38 +143,59 @@ void EditorSession::RemoveSelectedNode()
     ElementPtr layer;
     ElementPtr element;
     PropertyPtr property;
+    ResolveNodeKey(mDocument, key, layer, element, property);
     switch (key.front()) {
-    case 'P':
-        ResolveNodeKey(mDocument, key, layer, element, property);
-        if (!property || !element)
+    case 'P': {
+        // A property of a layer or state resolves to the layer only: it is found by its key.
+        clsElement* owner = element ? element.get() : layer.get();
+        if (!property && owner && !element)
+            property
+                = owner->Properties.ItemExist(std::string_view(key).substr(1, key.find('|') - 1));
+        if (!property || !owner)
+            return;
+        const QString title = QStringLiteral("Remove Property");
+        if (RefuseExternal(layer ? layer.get() : element.get(), title))
             return;
         tree->Remove(property->NodeKey);
-        cmdRemoveProperty(*element, *property);
-        RefreshPreview();
+        cmdRemoveProperty(*owner, *property);
+        if (element)
+            RefreshPreview();
+        else
+            ShowSelectedAfterRemoval();
         return;
+    }
     case 'L':
-        ResolveNodeKey(mDocument, key, layer, element, property);
-        if (!layer)
+        if (!layer || RefuseExternal(layer.get(), QStringLiteral("Remove Layer")))
             return;
         tree->Remove(layer->NodeKey);
         cmdRemoveLayer(*layer);
-        tree->SetSelectedNode(nullptr);
-        CurrentLayer = nullptr;
-        CurrentElement = nullptr;
-        RefreshPreview();
+        ShowSelectedAfterRemoval();
         return;
     case 'E':
-        ResolveNodeKey(mDocument, key, layer, element, property);
-        if (!element || !layer)
+        if (!element || !layer || RefuseExternal(layer.get(), QStringLiteral("Remove Object")))
             return;
         tree->Remove(element->NodeKey);
         cmdRemoveElement(*layer, *element);
-        CurrentElement = nullptr;
-        RefreshPreview();
+        ShowSelectedAfterRemoval();
         return;
     default:
         return;
     }
+}
+
+void EditorSession::ShowSelectedAfterRemoval()
+{
+    // The tree has moved its current node to a neighbour: every view shows that one.
+    TreeView* tree = mWidgets.tvwObjects;
+    TreeView::Node* next = tree->currentItem();
+    if (!next) {
+        HideMovingTool();
+        tree->SetSelectedNode(nullptr);
+        RefreshPreview();
+        return;
+    }
+    tree->SetSelectedNode(next);
+    NodeClick(next);
 }
 
 void EditorSession::EditSelectedPropertyValue()
@@ -177,11 +211,13 @@ void EditorSession::EditSelectedPropertyValue()
     ResolveNodeKey(mDocument, key, layer, element, property);
     if (!property || !element || property->StringValue() == kNoValue)
         return;
+    if (RefuseExternal(layer ? layer.get() : element.get(), QStringLiteral("Edit Value")))
+        return;
     const std::optional<QString> answer = mDialogs.InputBox(QStringLiteral("Enter new Value"),
         QStringLiteral("Edit Value"), TextFromBytes(property->StringValue()));
     if (!answer || answer->isEmpty())
         return;
-    if (!cmdSetStringValue(*property, BytesFromText(*answer)))
+    if (!cmdSetStringValue(*element, *property, BytesFromText(*answer)))
         return;
     mTree.ShowPropertyNode(tree->Find(element->NodeKey), *property, selected);
     NodeClick(selected);

@@ -11,6 +11,8 @@ namespace {
 class KeyedNode : public QTreeWidgetItem {
 public:
     std::string_view key;
+    const void* tag = nullptr;
+    int tagKind = 0;
 
     QVariant data(int column, int role) const override
     {
@@ -56,6 +58,7 @@ TreeView::TreeView(QWidget* parent)
     setExpandsOnDoubleClick(false);
     connect(this, &QTreeWidget::itemClicked, this,
         [this](QTreeWidgetItem* item, int) { Q_EMIT NodeClick(item); });
+    connect(this, &QTreeWidget::itemExpanded, this, &TreeView::NodeExpanding);
 }
 
 void TreeView::ClearNodes()
@@ -124,14 +127,36 @@ TreeView::Node* TreeView::Find(std::string_view key) const
 
 void TreeView::Forget(Node* node)
 {
-    const std::string_view key = static_cast<const KeyedNode*>(node)->key;
-    if (!key.empty()) {
-        auto it = mNodes.find(key);
-        if (it != mNodes.end() && it->second == node)
-            mNodes.erase(it);
+    // A loop over the subtree: template chains opened by the user can nest deep.
+    std::vector<Node*> pending { node };
+    while (!pending.empty()) {
+        Node* n = pending.back();
+        pending.pop_back();
+        const std::string_view key = static_cast<const KeyedNode*>(n)->key;
+        if (!key.empty()) {
+            auto it = mNodes.find(key);
+            if (it != mNodes.end() && it->second == n)
+                mNodes.erase(it);
+        }
+        for (int i = 0; i < n->childCount(); ++i)
+            pending.push_back(n->child(i));
     }
-    for (int i = 0; i < node->childCount(); ++i)
-        Forget(node->child(i));
+}
+
+void TreeView::SetNodeTag(Node* node, int kind, const void* tag)
+{
+    static_cast<KeyedNode*>(node)->tagKind = kind;
+    static_cast<KeyedNode*>(node)->tag = tag;
+}
+
+int TreeView::NodeTagKind(const Node* node)
+{
+    return node ? static_cast<const KeyedNode*>(node)->tagKind : 0;
+}
+
+const void* TreeView::NodeTag(const Node* node)
+{
+    return node ? static_cast<const KeyedNode*>(node)->tag : nullptr;
 }
 
 void TreeView::Remove(Node* node)

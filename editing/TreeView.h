@@ -42,6 +42,11 @@ public:
         return node && node->childCount() > 0 ? node->child(0) : nullptr;
     }
     void Collapse(Node* node);
+    // What the owner keeps with a node (what it stands for): a kind of its own (0 for none) and
+    // a pointer.
+    static void SetNodeTag(Node* node, int kind, const void* tag);
+    static int NodeTagKind(const Node* node);
+    static const void* NodeTag(const Node* node);
 
     Node* SelectedNode() const;
     // Moves the selection without raising NodeClick.
@@ -56,6 +61,8 @@ Q_SIGNALS:
     void NodeClick(QTreeWidgetItem* node);
     void MouseDown(Qt::MouseButton button, const QPoint& position);
     void NodeDoubleClick();
+    // A node is being expanded, by the user or by the program: its children may be made now.
+    void NodeExpanding(QTreeWidgetItem* node);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -113,6 +113,13 @@ EditorDialogs::Answer ToolkitDialogs::Ask(
     }
 }
 
+EditorDialogs::Answer ToolkitDialogs::AskDiscard(const QString& text, const QString& title)
+{
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        mOwner, title, text, QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
+    return answer == QMessageBox::Discard ? Answer::No : Answer::Cancel;
+}
+
 std::optional<QColor> ToolkitDialogs::ChooseColor(const QColor& initial)
 {
     const QColor chosen = QColorDialog::getColor(initial, mOwner);

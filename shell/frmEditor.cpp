@@ -19,6 +19,7 @@
 #include "paths/PathFunctions.h"
 #include "paths/Settings.h"
 #include "render/Cp1252.h"
+#include "render/FileStamp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,9 +31,13 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <filesystem>
+
 namespace {
 
 const QString kTemplateFilter = QStringLiteral("User Interface File Ovrin8|*.ui");
+// The least a pane of the window keeps: 100 pixels at 96 dots per inch.
+constexpr int kPaneMinimumTwips = 1500;
 
 QString Caption(const QString& name)
 {
@@ -44,6 +49,30 @@ QFont VerdanaFont()
     QFont f(QStringLiteral("Verdana"));
     f.setPointSize(8);
     return f;
+}
+
+// The path of a file chosen in a dialog. The dialogs see names as text, and a name that is no
+// valid text in the file system's encoding comes back changed: then the one entry of its folder
+// whose name reads as the chosen text is meant.
+std::string ChosenPath(const QString& chosen)
+{
+    const std::string path = PathBytes(QDir::toNativeSeparators(chosen));
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(path), ec))
+        return path;
+    const QFileInfo info(chosen);
+    const std::filesystem::path folder(PathBytes(QDir::toNativeSeparators(info.absolutePath())));
+    std::string found;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (PathText(name) == info.fileName()) {
+            if (!found.empty())
+                return path; // two names read alike: none can be told from the other
+            found = it->path().string();
+        }
+    }
+    return found.empty() ? path : found;
 }
 
 // Shows the busy pointer while a command loads or saves.
@@ -106,17 +135,22 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     splInfo->AddControl(pctTemplateArea);
     splInfo->SetSplitterPosition(4000);
     splInfo->SetResizeButton(2);
+    // Every pane keeps room to be used when the window is made small.
+    splInfo->SetControlTopLeftMin(kPaneMinimumTwips);
+    splInfo->SetControlBottomRightMin(kPaneMinimumTwips);
 
     splProperty->AddControl(pgrProperty);
     splProperty->AddControl(tvwObjects);
     splProperty->SetSplitterPosition(4000);
     splProperty->SetResizeButton(2);
+    splProperty->SetControlTopLeftMin(kPaneMinimumTwips);
+    splProperty->SetControlBottomRightMin(kPaneMinimumTwips);
 
     splMain->AddControl(splInfo);
     splMain->AddControl(splProperty);
     splMain->SetSwapControls(true);
-    splMain->SetControlTopLeftMin(0);
-    splMain->SetControlBottomRightMin(0);
+    splMain->SetControlTopLeftMin(2 * kPaneMinimumTwips);
+    splMain->SetControlBottomRightMin(2 * kPaneMinimumTwips);
     splMain->SetSplitterOrientation(1);
     splMain->SetSplitterPosition(5000);
     splMain->SetSplitterSize(90);
@@ -136,6 +170,7 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     connect(splInfo, &Splitter::EndResize, mSession.get(), &EditorSession::RefreshPreview);
 
     resize(1200, 760);
+    setMinimumSize(520, 400);
 }
 
 frmEditor::~frmEditor() = default;
@@ -199,7 +234,7 @@ void frmEditor::ButtonClick(const QString& key)
         const std::optional<QString> chosen
             = mDialogs->OpenFile(kTemplateFilter, windowTitle(), name);
         if (chosen)
-            OpenTemplateFile(*chosen);
+            OpenTemplatePath(ChosenPath(*chosen));
     } else if (key == QLatin1String("Dir")) {
         if (!MaySaveChanges())
             return;
@@ -226,14 +261,65 @@ void frmEditor::ButtonClick(const QString& key)
 
 void frmEditor::ReadPlanned(const std::string& path, bool external)
 {
+    // The top-level elements a reference file adds are remembered with its name.
+    std::vector<const clsElements*> lists
+        = { &mDocument.Headers(), &mDocument.Templates(), &mDocument.Fonts(), &mDocument.Layers() };
+    std::vector<std::int32_t> before;
+    for (const clsElements* list : lists)
+        before.push_back(list->Count());
+    ReadReport report;
     // A file that cannot be read is passed over.
-    ReadTemplateFile(mDocument, path, external);
+    if (!ReadTemplateFile(mDocument, path, external, &report))
+        return;
+    if (!report.notKept.empty())
+        mNotKept.push_back(NotKeptMessage(path, report));
+    if (!external)
+        return;
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        for (std::int32_t n = before[i] + 1; n <= lists[i]->Count(); ++n)
+            mSession->SetSourceFile(*lists[i]->Item(n), path);
+}
+
+void frmEditor::ReportLinesNotKept()
+{
+    for (const std::string& line : mNotKept)
+        mSession->AppendInfoLine(
+            QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    mNotKept.clear();
+}
+
+void frmEditor::RememberStamp(const std::string& path)
+{
+    FileStamp stamp;
+    mStampPath = path;
+    mStampKnown = ProbeFile(path, &stamp);
+    mStampSize = stamp.size;
+    mStampModified = stamp.modified;
+}
+
+bool frmEditor::ChangedOnDisk(const std::string& path) const
+{
+    if (!mStampKnown || path != mStampPath)
+        return false;
+    FileStamp now;
+    if (!ProbeFile(path, &now))
+        return false;
+    return now.size != mStampSize || now.modified != mStampModified;
 }
 
 bool frmEditor::OpenTemplateFile(const QString& fileName)
 {
-    const std::string file
-        = PathBytes(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
+    return OpenTemplatePath(
+        PathBytes(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
+}
+
+bool frmEditor::OpenTemplatePath(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute
+        = std::filesystem::absolute(std::filesystem::path(path), ec);
+    const std::string file = ec ? path : absolute.lexically_normal().string();
+    const QString fileName = PathText(file);
     if (!FileExists(file)) {
         mDialogs->Message(EditorDialogs::Icon::Exclamation,
             QStringLiteral("Unable to open ") + fileName, QStringLiteral("Open"));
@@ -246,11 +332,14 @@ bool frmEditor::OpenTemplateFile(const QString& fileName)
     const std::string format = SkinFormatFromName(GetFileBaseName(file, false));
     if (!format.empty())
         mValues.CurrentSkinFormat = format;
+    mFolderView = false;
     for (const PlannedFile& planned : PlanOpenFile(file))
         ReadPlanned(planned.path, planned.bExternal);
+    RememberStamp(file);
     mSession->FillObjectTree(false);
     Button(QStringLiteral("Save"))->setEnabled(true);
     mSession->SetModified(false);
+    ReportLinesNotKept();
     return true;
 }
 
@@ -272,25 +361,41 @@ void frmEditor::OpenFolder(const QString& folderName)
                 mValues.CurrentSkinFormat = format;
         }
     }
+    mFolderView = true;
+    mStampKnown = false;
     mSession->FillObjectTree(true);
     // A merged view of many files cannot be saved as one file.
     Button(QStringLiteral("Save"))->setEnabled(false);
     mSession->SetModified(false);
+    ReportLinesNotKept();
 }
 
 bool frmEditor::SaveCommand()
 {
     const QString title = QStringLiteral("Save File");
+    if (mFolderView) {
+        mDialogs->Message(EditorDialogs::Icon::Exclamation,
+            QStringLiteral("A folder view cannot be saved."), title);
+        return false;
+    }
     const std::optional<QString> chosen
         = mDialogs->SaveFile(kTemplateFilter, windowTitle(), PathText(mValues.CurrentTemplateFile));
     if (!chosen)
         return false;
-    const std::string name = PathBytes(*chosen);
-    if (FileExists(name)
+    const std::string name = ChosenPath(*chosen);
+    if (ChangedOnDisk(name)) {
+        // Asked instead of the plain overwrite question: it says what overwriting would lose.
+        if (mDialogs->Ask(PathText(GetFileBaseName(name, true))
+                    + QStringLiteral(" was changed on disk since it was opened. Overwrite it?"),
+                title, false)
+            != EditorDialogs::Answer::Yes)
+            return false;
+    } else if (FileExists(name)
         && mDialogs->Ask(
                QStringLiteral("File already exists, do you want to overwrite?"), title, false)
-            != EditorDialogs::Answer::Yes)
+            != EditorDialogs::Answer::Yes) {
         return false;
+    }
     std::string reason;
     bool saved = false;
     {
@@ -303,6 +408,7 @@ bool frmEditor::SaveCommand()
         return false;
     }
     mValues.CurrentTemplateFile = name;
+    RememberStamp(name);
     SetCaption(PathText(GetFileBaseName(name, true)));
     mSession->SetModified(false);
     mDialogs->Message(EditorDialogs::Icon::Information, QStringLiteral("Saving complete"), title);
@@ -313,6 +419,11 @@ bool frmEditor::MaySaveChanges()
 {
     if (!mSession->Modified())
         return true;
+    if (mFolderView)
+        return mDialogs->AskDiscard(QStringLiteral("The folder view has changes. A folder view "
+                                                   "cannot be saved. Discard the changes?"),
+                   QLatin1String(kApplicationTitle))
+            == EditorDialogs::Answer::No;
     switch (mDialogs->Ask(
         QStringLiteral("The template has changes that are not saved. Save them first?"),
         QLatin1String(kApplicationTitle), true)) {

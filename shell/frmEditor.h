@@ -10,7 +10,10 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class EditorSession;
 class MovableShape;
@@ -36,12 +39,18 @@ public:
     // "Open" without its dialog: reads the file with its reference files. False (nothing
     // changed) when the file cannot be read.
     bool OpenTemplateFile(const QString& fileName);
+    // The same with the path in the file system's own bytes (a name that is no valid text in
+    // the locale's encoding opens too).
+    bool OpenTemplatePath(const std::string& path);
     // "All" without its dialog.
     void OpenFolder(const QString& folder);
     // "Save": asks for the name, asks before overwriting, writes with a backup.
     bool SaveCommand();
-    // Asks whether to save unsaved changes; false when the user cancels.
+    // Asks whether to save unsaved changes; false when the user cancels. A folder view cannot be
+    // saved: its changes can only be discarded.
     bool MaySaveChanges();
+    // True while the document is the merged view of a folder.
+    bool FolderView() const { return mFolderView; }
 
     ApplicationValues& Values() { return mValues; }
     clsOvrinInterface& Document() { return mDocument; }
@@ -72,9 +81,20 @@ private:
     void ShowAbout();
     void StepLayer(int step);
     void ReadPlanned(const std::string& path, bool external);
+    // Writes the lines that the files just read did not keep into the information box.
+    void ReportLinesNotKept();
+    // The file as it was on disk when it was opened or last saved.
+    void RememberStamp(const std::string& path);
+    bool ChangedOnDisk(const std::string& path) const;
 
     clsOvrinInterface mDocument;
     ApplicationValues mValues;
     std::shared_ptr<EditorDialogs> mDialogs;
     std::unique_ptr<EditorSession> mSession;
+    bool mFolderView = false;
+    std::vector<std::string> mNotKept; // one message per file read
+    std::string mStampPath;
+    bool mStampKnown = false;
+    std::uint64_t mStampSize = 0;
+    std::int64_t mStampModified = 0;
 };

@@ -14,8 +14,9 @@ int main(int argc, char** argv)
     SetProgramFolder(PathBytes(QDir::toNativeSeparators(QApplication::applicationDirPath())));
     frmEditor window;
     window.show();
-    const QStringList args = QApplication::arguments();
-    if (args.size() > 1)
-        window.OpenTemplateFile(args.at(1));
+    // The name as the file system spells it: not every name is valid text. QApplication has
+    // taken its own options out of argv.
+    if (argc > 1)
+        window.OpenTemplatePath(argv[1]);
     return QApplication::exec();
 }

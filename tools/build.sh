@@ -3,5 +3,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
-cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
+# OVRIN8_WERROR=ON (CI sets it) makes every warning an error.
+cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+  -DOVRIN8_WERROR="${OVRIN8_WERROR:-OFF}" "$@" >/dev/null
 cmake --build "$dir" -j "$(nproc)"

@@ -71,6 +71,7 @@ struct Editor {
         }
         void Message(Icon, const QString&, const QString&) override { }
         Answer Ask(const QString&, const QString&, bool) override { return Answer::No; }
+        Answer AskDiscard(const QString&, const QString&) override { return Answer::No; }
         std::optional<QColor> ChooseColor(const QColor&) override { return {}; }
         std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override
         {

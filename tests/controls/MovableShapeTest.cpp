@@ -257,6 +257,21 @@ TEST_F(MovableShapeTest, TheSurfaceBetweenTheHandlesShowsAndPassesOnWhatLiesBelo
     EXPECT_EQ(window->childAt(HandlePoint(0)), shape->shpMove(0));
 }
 
+TEST_F(MovableShapeTest, ThePointerOverTheSurfaceIsTheMovePointer)
+{
+    const QPoint between = shape->mapTo(window.get(), QPoint(15, 20));
+    const QPoint outside(20, 20);
+    QTest::mouseMove(window.get(), between);
+    EXPECT_EQ(window->cursor().shape(), Qt::SizeAllCursor);
+    QTest::mouseMove(window.get(), outside);
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(window.get(), between);
+    shape->hide(); // a hidden frame moves nothing
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(window.get(), between + QPoint(1, 0));
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST_F(MovableShapeTest, RefObjectIsFramedAndCarriedAlong)
 {
     auto* picture = new QWidget(window.get());

@@ -316,6 +316,41 @@ TEST_F(SplitterTest, ResizeLockTwoKeepsTheDistanceFromTheFarEdge)
     }
 }
 
+TEST_F(SplitterTest, ShrinkingMovesTheBarOnlyWhileTheSizeLasts)
+{
+    const struct {
+        int lock;
+        int expected; // after growing back to 400 pixels
+    } rows[] = { { 0, 4000 }, { 2, 4000 } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lock);
+        Make(ScaleMode::Twips, { 400, 400 });
+        splitter->SetResizeLock(row.lock);
+        splitter->SetControlTopLeftMin(600);
+        splitter->SetControlBottomRightMin(600);
+        splitter->SetSplitterPosition(4000);
+        Show();
+        splitter->resize(400, 200); // 3000 twips: the bar must move up to leave the lower minimum
+        EXPECT_LE(splitter->SplitterPosition(), 3000 - 600 - splitter->SplitterSize());
+        EXPECT_GE(lower->height(), 600 / 15 - 1);
+        splitter->resize(400, 400);
+        EXPECT_EQ(splitter->SplitterPosition(), row.expected);
+    }
+    // A bar the user moved while the control was small stays where the user put it.
+    Make(ScaleMode::Twips, { 400, 400 });
+    splitter->SetSplitterPosition(4000);
+    Show();
+    splitter->resize(400, 200);
+    const int before = splitter->SplitterPosition();
+    pointer->Press(pointer->At(splitter.get(), QPoint(200, before / 15 + 2)));
+    pointer->MoveBy(QPoint(0, -30));
+    pointer->Release();
+    const int moved = splitter->SplitterPosition();
+    EXPECT_LT(moved, before);
+    splitter->resize(400, 400);
+    EXPECT_EQ(splitter->SplitterPosition(), moved);
+}
+
 TEST_F(SplitterTest, TheFirstResizeNeverMovesTheBar)
 {
     Make(ScaleMode::Twips, { 300, 300 });

@@ -2,6 +2,7 @@
 // An editor session on its own widgets, over a small skin written for the test: a layer of
 // overlapping 40 x 30 boxes, a text with a template, a flag, a missing picture, and a state.
 
+#include "HostileFiles.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
 
@@ -84,12 +85,64 @@ protected:
 
     TreeView::Node* Node(const std::string& key) const { return widgets.tvwObjects->Find(key); }
 
+    // Clicks a node of the tree, as the user does.
     void Click(const std::string& key)
     {
         TreeView::Node* node = Node(key);
         ASSERT_NE(node, nullptr) << key;
-        widgets.tvwObjects->SetSelectedNode(node);
-        session->NodeClick(node);
+        ClickNode(node);
+    }
+    void ClickNode(TreeView::Node* node)
+    {
+        TreeView* tree = widgets.tvwObjects;
+        for (TreeView::Node* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        tree->scrollToItem(node);
+        const QRect r = tree->visualItemRect(node);
+        ASSERT_FALSE(r.isEmpty());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+        ASSERT_EQ(tree->currentItem(), node);
+    }
+
+    QPoint NodePoint(const std::string& key)
+    {
+        TreeView* tree = widgets.tvwObjects;
+        TreeView::Node* node = Node(key);
+        EXPECT_NE(node, nullptr) << key;
+        if (!node)
+            return {};
+        for (TreeView::Node* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        tree->scrollToItem(node);
+        return tree->visualItemRect(node).center();
+    }
+
+    // Right-clicks a node and chooses the menu item (the scripted menu runs it).
+    void RightClick(const std::string& key, const char* item)
+    {
+        dialogs.menuChoices.push_back(Q(item));
+        QTest::mouseClick(widgets.tvwObjects->viewport(), Qt::RightButton, {}, NodePoint(key));
+    }
+
+    void DoubleClick(const std::string& key)
+    {
+        const QPoint p = NodePoint(key);
+        QTest::mouseClick(widgets.tvwObjects->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(widgets.tvwObjects->viewport(), Qt::LeftButton, {}, p);
+    }
+
+    // Opens a node with the keyboard, as the user does.
+    void Expand(TreeView::Node* node)
+    {
+        TreeView* tree = widgets.tvwObjects;
+        for (TreeView::Node* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        tree->setFocus();
+        {
+            const QSignalBlocker quiet(tree);
+            tree->setCurrentItem(node);
+        }
+        QTest::keyClick(tree, Qt::Key_Right);
     }
 
     ElementPtr Element(const char* layer, const char* name) const

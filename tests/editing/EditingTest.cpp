@@ -34,8 +34,11 @@ TEST_F(Editing, TreeKeysFollowTheDocument)
     // A property node reads name=value; a flag only its name.
     EXPECT_EQ(Node("Pbmp|Ea|Lmain")->text(0), Q("bmp=box.bmp"));
     EXPECT_EQ(Node("Phide|Eflag|Lmain")->text(0), Q("hide"));
-    // The template a property names is shown below it, keyless.
+    // The template a property names is shown below it, keyless, once the node is opened.
     TreeView::Node* reference = Node("Ptemplate|Et|Lmain");
+    ASSERT_EQ(reference->childCount(), 1);
+    EXPECT_EQ(reference->child(0)->text(0), QString());
+    Expand(reference);
     ASSERT_EQ(reference->childCount(), 1);
     EXPECT_EQ(reference->child(0)->text(0), Q("TEMPLATE:tbase"));
     EXPECT_EQ(TreeView::NodeKey(reference->child(0)), "");
@@ -53,26 +56,34 @@ TEST_F(Editing, NodeKeysOfALayerElementPropertyAndTemplate)
     EXPECT_EQ(doc.Templates().Item("list_row")->Properties.Item(2)->NodeKey, "Pfont[0]|Tlist_row");
 }
 
-TEST_F(Editing, TemplatesNamingTheNextOneTwiceAreExpandedOnce)
+TEST_F(Editing, EveryUseOfATemplateShowsItsDefinitionWhenOpened)
 {
-    // t1 names t2 twice, t2 names t3 twice, and so on: each is expanded once under a root.
+    // t1 names t2 twice, t2 names t3 twice, and so on: a tree built ahead would double at every
+    // level; built as the user opens it, it costs what is opened.
     std::string chain;
     for (int i = 1; i <= 25; ++i)
         chain += "<template t" + std::to_string(i) + " template=t" + std::to_string(i + 1)
             + " template=t" + std::to_string(i + 1) + ">\n";
-    chain += "<template t1again template=t1>\n";
+    chain += "<layer main>\n<text a template=t1>\n<text b template=t1>\n";
     doc.Clear();
     ReadTemplateText(doc, chain, false);
     session->FillObjectTree(false);
-    int nodes = 0;
-    std::function<void(QTreeWidgetItem*)> count = [&](QTreeWidgetItem* n) {
-        ++nodes;
-        for (int i = 0; i < n->childCount(); ++i)
-            count(n->child(i));
-    };
-    for (int i = 0; i < widgets.tvwObjects->topLevelItemCount(); ++i)
-        count(widgets.tvwObjects->topLevelItem(i));
-    EXPECT_LT(nodes, 3000);
+    // Both uses of t1, and both uses of t2 inside it, open on the definition's properties.
+    for (const char* key : { "Ptemplate|Ea|Lmain", "Ptemplate|Eb|Lmain" }) {
+        TreeView::Node* use = Node(key);
+        ASSERT_NE(use, nullptr) << key;
+        Expand(use);
+        TreeView::Node* t1 = use->child(0);
+        ASSERT_EQ(t1->text(0), Q("TEMPLATE:t1"));
+        ASSERT_EQ(t1->childCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            Expand(t1);
+            Expand(t1->child(i));
+            ASSERT_EQ(t1->child(i)->childCount(), 1);
+            EXPECT_EQ(t1->child(i)->child(0)->text(0), Q("TEMPLATE:t2"));
+            EXPECT_EQ(t1->child(i)->child(0)->childCount(), 2);
+        }
+    }
 }
 
 TEST_F(Editing, ATemplateThatLeadsBackToItselfStops)
@@ -83,11 +94,39 @@ TEST_F(Editing, ATemplateThatLeadsBackToItselfStops)
     TreeView::Node* a = Node("Ta");
     ASSERT_NE(a, nullptr);
     // a > template=b > TEMPLATE:b > template=a > TEMPLATE:a (a leaf: a is being shown).
+    Expand(a);
+    Expand(a->child(0));
     TreeView::Node* b = a->child(0)->child(0);
     ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(0), Q("TEMPLATE:b"));
+    Expand(b);
+    Expand(b->child(0));
     TreeView::Node* again = b->child(0)->child(0);
     ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->text(0), Q("TEMPLATE:a"));
     EXPECT_EQ(again->childCount(), 0);
+}
+
+TEST_F(Editing, AChainLongerThanTheLookupFollowsEndsAsALeaf)
+{
+    doc.Clear();
+    ReadTemplateText(doc, TemplateChainText(clsOvrinInterface::kChainLinkLimit + 10), false);
+    session->FillObjectTree(false);
+    TreeView::Node* use = Node("Ptemplate|Ee0|Lmain");
+    ASSERT_NE(use, nullptr);
+    // Opened the way the tree opens a node, level after level (the view follows each one): as
+    // many definitions open as the lookup follows links, then a leaf.
+    int opened = 0;
+    for (TreeView::Node* n = use; n && n->childCount() > 0;) {
+        widgets.tvwObjects->expandItem(n);
+        TreeView::Node* definition = n->child(0);
+        if (definition->childCount() == 0)
+            break;
+        ++opened;
+        widgets.tvwObjects->expandItem(definition);
+        n = definition->child(0);
+    }
+    EXPECT_EQ(opened, clsOvrinInterface::kChainLinkLimit);
 }
 
 TEST_F(Editing, ResolveNodeKeyConsequences)
@@ -307,6 +346,7 @@ TEST_F(Editing, TemplateListOffersExternalTemplatesAndStoresTheName)
     Q_EMIT combo->activated(tref);
     EXPECT_EQ(Raw("main", "t", "template"), "tref");
     TreeView::Node* node = Node("Ptemplate|Et|Lmain");
+    Expand(node);
     ASSERT_EQ(node->childCount(), 1);
     EXPECT_EQ(node->child(0)->text(0), Q("TEMPLATE:tref"));
 
@@ -400,6 +440,54 @@ TEST_F(Editing, AddElementLayerAndProperty)
     EXPECT_TRUE(session->Modified());
 }
 
+TEST_F(Editing, ARefusedNameIsOfferedAgainForCorrection)
+{
+    dialogs.inputs = { Q("my title"), Q("my_title") };
+    RightClick("Lmain", "TEXT");
+    ASSERT_EQ(dialogs.prompts.size(), 2);
+    EXPECT_EQ(dialogs.prompts.at(0), Q("Add Element: Type New Object Name []"));
+    EXPECT_EQ(dialogs.prompts.at(1), Q("Add Element: Type New Object Name [my title]"));
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_NE(doc.Layers().Item("main")->SubElements().ItemExist("my_title"), nullptr);
+}
+
+TEST_F(Editing, ScriptLinesThatWouldReadAsTagsAreRefused)
+{
+    doc.Clear();
+    ReadTemplateText(doc, "<layer L>\n<script s>\na = 1;\n</script>\n</layer>\n", false);
+    session->FillObjectTree(false);
+    const struct {
+        const char* how;
+        const char* text;
+        bool refused;
+    } rows[] = {
+        { "grid", "<text x>", true },
+        { "grid", " .<b", true }, // blanks and "." are not significant
+        { "tree", "<layer y>", true },
+        { "grid", "b = a < 2;", false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::string before = Raw("L", "s", "ScriptLine");
+        dialogs.messages.clear();
+        Click("Es|LL");
+        if (std::string(row.how) == "grid") {
+            TypeValue("ScriptLine", row.text);
+        } else {
+            dialogs.inputs.push_back(Q(row.text));
+            DoubleClick("PScriptLine|Es|LL");
+        }
+        if (row.refused) {
+            EXPECT_EQ(Raw("L", "s", "ScriptLine"), before);
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_TRUE(dialogs.messages.first().contains(Q("cannot start with")));
+        } else {
+            EXPECT_EQ(Raw("L", "s", "ScriptLine"), row.text);
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+        }
+    }
+}
+
 TEST_F(Editing, RemoveCommands)
 {
     // "Remove Object" on a template does nothing.
@@ -408,10 +496,11 @@ TEST_F(Editing, RemoveCommands)
     EXPECT_NE(doc.Templates().ItemExist("tbase[0]"), nullptr);
     EXPECT_FALSE(session->Modified());
 
-    // A property of a layer is not removed.
+    // A property of a layer is removed too.
     Click("Pz|Lmain");
     session->RemoveSelectedNode();
-    EXPECT_NE(doc.Layers().Item("main")->Properties.ItemExist("z"), nullptr);
+    EXPECT_EQ(doc.Layers().Item("main")->Properties.ItemExist("z"), nullptr);
+    EXPECT_EQ(Node("Pz|Lmain"), nullptr);
 
     Click("Px|Eb|Lmain");
     session->RemoveSelectedNode();
@@ -423,8 +512,11 @@ TEST_F(Editing, RemoveCommands)
     session->RemoveSelectedNode();
     EXPECT_EQ(doc.Layers().Item("main")->SubElements().ItemExist("b"), nullptr);
     EXPECT_EQ(Node("Eb|Lmain"), nullptr);
+    // The views show the node the tree selects next, not the removed element.
     EXPECT_EQ(session->CurrentLayer, doc.Layers().Item("main"));
-    EXPECT_EQ(session->CurrentElement, nullptr);
+    EXPECT_EQ(session->CurrentElement, Element("main", "c"));
+    EXPECT_EQ(widgets.tvwObjects->SelectedNode(), Node("Ec|Lmain"));
+    EXPECT_EQ(widgets.pgrProperty->Items()->Item(1)->CellText(2), Q("x"));
 
     Click("Lmain");
     session->RemoveSelectedNode();
@@ -432,7 +524,7 @@ TEST_F(Editing, RemoveCommands)
     EXPECT_EQ(Node("Lmain"), nullptr);
     EXPECT_EQ(Node("Ea|Lmain"), nullptr);
     EXPECT_EQ(Node("Px|Ea|Lmain"), nullptr);
-    EXPECT_EQ(session->CurrentLayer, nullptr);
+    EXPECT_NE(session->CurrentLayer, doc.Layers().ItemExist("main"));
     EXPECT_TRUE(session->Modified());
 }
 

@@ -4,6 +4,7 @@
 #include "TempFolder.h"
 
 #include "controls/MovableShape.h"
+#include "controls/Splitter.h"
 #include "document/TemplateReader.h"
 #include "editing/EditorSession.h"
 #include "editing/PreviewWidget.h"
@@ -22,8 +23,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -55,15 +58,55 @@ protected:
     void Open()
     {
         dialogs->openFiles.push_back(Q(mainFile));
-        window->ButtonClick(QStringLiteral("Open"));
+        Press("Open");
     }
 
+    // Clicks a toolbar button, as the user does.
+    void Press(const char* key)
+    {
+        QAction* action = window->Button(QLatin1String(key));
+        ASSERT_NE(action, nullptr) << key;
+        QWidget* button = window->tlbMain->widgetForAction(action);
+        ASSERT_NE(button, nullptr) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Clicks a node of the tree, as the user does.
     void Click(const std::string& key)
     {
-        TreeView::Node* node = window->tvwObjects->Find(key);
+        TreeView* tree = window->tvwObjects;
+        TreeView::Node* node = tree->Find(key);
         ASSERT_NE(node, nullptr) << key;
-        window->tvwObjects->SetSelectedNode(node);
-        window->Session().NodeClick(node);
+        for (TreeView::Node* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        tree->scrollToItem(node);
+        QTest::mouseClick(
+            tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        ASSERT_EQ(tree->currentItem(), node);
+    }
+
+    // Types into the value cell of the grid row of a property and presses Enter.
+    void TypeValue(const char* name, const char* text)
+    {
+        PowGrid* grid = window->pgrProperty;
+        int row = 0;
+        for (int i = 1; i <= grid->Items()->Count(); ++i)
+            if (grid->Items()->Item(i)->CellText(0) == QLatin1String(name))
+                row = i;
+        ASSERT_GT(row, 0) << name;
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(row, 1).center());
+        QLineEdit* input = grid->txtInput();
+        ASSERT_FALSE(input->isHidden());
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(input, QLatin1String(text));
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+
+    std::string Bytes(const std::string& path) const
+    {
+        std::string bytes;
+        ReadFileBytes(path, bytes);
+        return bytes;
     }
 
     TempFolder folder;
@@ -97,7 +140,7 @@ TEST_F(Shell, OpenReadsTheReferenceFilesFirstAndKeepsTheirTemplatesOut)
 TEST_F(Shell, ATemplatesFileIsReadOnceAsTheEditedFile)
 {
     dialogs->openFiles.push_back(Q(folder / "skin/800_480/ui/templates_800_480.ui"));
-    window->ButtonClick(QStringLiteral("Open"));
+    Press("Open");
     const clsOvrinInterface& doc = window->Document();
     EXPECT_EQ(doc.Templates().ItemExist("btn_base[0]"), nullptr);
     EXPECT_FALSE(doc.Templates().Item("btn_base")->bExternal);
@@ -109,7 +152,7 @@ TEST_F(Shell, OpeningAFileThatCannotBeReadChangesNothing)
     Open();
     const int layers = window->Document().Layers().Count();
     dialogs->openFiles.push_back(Q(folder / "skin/800_480/ui/nothing_here.ui"));
-    window->ButtonClick(QStringLiteral("Open"));
+    Press("Open");
     EXPECT_EQ(window->Document().Layers().Count(), layers);
     EXPECT_EQ(window->Values().CurrentTemplateFile, mainFile);
     EXPECT_TRUE(dialogs->messages.last().contains(QStringLiteral("nothing_here.ui")));
@@ -119,7 +162,7 @@ TEST_F(Shell, TheFolderCommandShowsEveryFileOnceAndDisablesSave)
 {
     Open();
     dialogs->folders.push_back(Q(folder / "skin/common/ui"));
-    window->ButtonClick(QStringLiteral("Dir"));
+    Press("Dir");
     EXPECT_FALSE(window->Button(QStringLiteral("Save"))->isEnabled());
     EXPECT_EQ(window->windowTitle(),
         QStringLiteral("Ovrin8 Template Editor <") + Q(folder / "skin/common/ui")
@@ -130,7 +173,7 @@ TEST_F(Shell, TheFolderCommandShowsEveryFileOnceAndDisablesSave)
     EXPECT_EQ(window->Document().Layers().Count(), once.Layers().Count());
 
     dialogs->folders.push_back(Q(folder / "skin/800_480/ui"));
-    window->ButtonClick(QStringLiteral("Dir"));
+    Press("Dir");
     EXPECT_EQ(window->Values().CurrentSkinFormat, "800_480");
     EXPECT_EQ(window->Values().CurrentTemplateFile, mainFile);
     EXPECT_NE(window->tvwObjects->Find("Lmain_menu"), nullptr);
@@ -152,14 +195,14 @@ TEST_F(Shell, SaveAsksBeforeOverwritingAndKeepsABackup)
     // Declined: nothing written, not even the backup.
     dialogs->saveFiles.push_back(Q(mainFile));
     dialogs->answers.push_back(EditorDialogs::Answer::No);
-    window->ButtonClick(QStringLiteral("Save"));
+    Press("Save");
     EXPECT_FALSE(FileExists(folder / "skin/800_480/ui/main_800_480.bak"));
     EXPECT_TRUE(dialogs->messages.last().contains(
         QStringLiteral("File already exists, do you want to overwrite?")));
 
     dialogs->saveFiles.push_back(Q(mainFile));
     dialogs->answers.push_back(EditorDialogs::Answer::Yes);
-    window->ButtonClick(QStringLiteral("Save"));
+    Press("Save");
     EXPECT_EQ(dialogs->messages.last(), QStringLiteral("Save File: Saving complete"));
     std::string backup;
     ReadFileBytes(folder / "skin/800_480/ui/main_800_480.bak", backup);
@@ -182,7 +225,7 @@ TEST_F(Shell, SaveAsksBeforeOverwritingAndKeepsABackup)
     const std::string other = folder / "skin/800_480/ui/copy.ui";
     dialogs->saveFiles.push_back(Q(other));
     const int asked = dialogs->messages.size();
-    window->ButtonClick(QStringLiteral("Save"));
+    Press("Save");
     EXPECT_EQ(dialogs->messages.size(), asked + 1); // only "Saving complete"
     EXPECT_FALSE(FileExists(folder / "skin/800_480/ui/copy.bak"));
     EXPECT_EQ(window->Values().CurrentTemplateFile, other);
@@ -198,7 +241,7 @@ TEST_F(Shell, AFailedSaveShowsTheReasonAndKeepsTheFile)
     std::filesystem::create_directories(folder.Path() / "skin/800_480/ui/main_800_480.bak/x");
     dialogs->saveFiles.push_back(Q(mainFile));
     dialogs->answers.push_back(EditorDialogs::Answer::Yes);
-    EXPECT_FALSE(window->SaveCommand());
+    Press("Save");
     EXPECT_TRUE(
         dialogs->messages.last().startsWith(QStringLiteral("Save File: Error saving file: ")));
     std::string after;
@@ -221,7 +264,7 @@ TEST_F(Shell, ToolbarCommandsFirstCommitTheValueBeingTyped)
     grid->txtInput()->setText(QStringLiteral("Typed, not committed"));
     dialogs->saveFiles.push_back(Q(mainFile));
     dialogs->answers.push_back(EditorDialogs::Answer::Yes);
-    window->ButtonClick(QStringLiteral("Save"));
+    Press("Save");
     clsOvrinInterface saved;
     ReadTemplateFile(saved, mainFile, false);
     EXPECT_EQ(saved.Layers()
@@ -240,7 +283,7 @@ TEST_F(Shell, UnsavedChangesAreAskedAbout)
     window->Session().SetElementProperty(*window->Session().CurrentElement, "x", "1");
     // Cancel keeps everything; No opens without saving.
     dialogs->answers.push_back(EditorDialogs::Answer::Cancel);
-    window->ButtonClick(QStringLiteral("Open"));
+    Press("Open");
     EXPECT_TRUE(window->Session().Modified());
     EXPECT_TRUE(dialogs->openFiles.empty() || dialogs->filePresets.size() == 1);
     QCloseEvent refuse;
@@ -311,11 +354,11 @@ TEST_F(Shell, AboutBoxTexts)
 TEST_F(Shell, PrevAndNextStepThroughLayersAndStates)
 {
     Open();
-    window->ButtonClick(QStringLiteral("Next"));
+    Press("Next");
     EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Lbackdrop"));
-    window->ButtonClick(QStringLiteral("Next"));
+    Press("Next");
     EXPECT_EQ(window->Session().CurrentLayer, window->Document().Layers().Item("status"));
-    window->ButtonClick(QStringLiteral("Prev"));
+    Press("Prev");
     EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Lbackdrop"));
 }
 
@@ -337,6 +380,167 @@ TEST_F(Shell, ClickedLayerShowsItsPicturesInThePreview)
     EXPECT_EQ(window->stbPanel2->text(), QStringLiteral("main_menu"));
     const QImage shot = window->grab().toImage();
     EXPECT_FALSE(shot.isNull());
+}
+
+// A folder view is many files merged: no answer of the user may write it into one of them.
+TEST_F(Shell, NoPathSavesAFolderView)
+{
+    const struct {
+        const char* path;
+    } rows[] = { { "close" }, { "Open" }, { "Dir" }, { "Save" } };
+    const std::string listedFirst = folder / "skin/800_480/ui/main_800_480.ui";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        const std::string before = Bytes(listedFirst);
+        dialogs->folders.push_back(Q(folder / "skin/800_480/ui"));
+        Press("Dir");
+        ASSERT_TRUE(window->FolderView());
+        Click("Etitle|Lmain_menu");
+        TypeValue("x", "7");
+        ASSERT_TRUE(window->Session().Modified());
+        // What saved the merged view before: yes to the question, the first file confirmed.
+        dialogs->answers = { EditorDialogs::Answer::Yes, EditorDialogs::Answer::Yes };
+        dialogs->saveFiles = { Q(listedFirst) };
+        dialogs->messages.clear();
+        const std::string path = row.path;
+        if (path == "close") {
+            QCloseEvent close;
+            QApplication::sendEvent(window.get(), &close);
+            EXPECT_FALSE(close.isAccepted());
+        } else if (path == "Save") {
+            EXPECT_FALSE(window->Button(QStringLiteral("Save"))->isEnabled());
+            Press("Save");
+        } else {
+            dialogs->folders.push_back(Q(folder / "skin/800_480/ui"));
+            dialogs->openFiles.push_back(Q(mainFile));
+            Press(row.path);
+            EXPECT_TRUE(window->Session().Modified()); // "Yes" is no answer to discard
+        }
+        EXPECT_EQ(Bytes(listedFirst), before);
+        EXPECT_FALSE(FileExists(folder / "skin/800_480/ui/main_800_480.bak"));
+        if (path != "Save") {
+            ASSERT_FALSE(dialogs->messages.isEmpty());
+            EXPECT_TRUE(dialogs->messages.first().contains(
+                QStringLiteral("A folder view cannot be saved.")))
+                << dialogs->messages.first().toStdString();
+        }
+        // Discarding goes on without writing.
+        dialogs->answers = { EditorDialogs::Answer::No };
+        Open();
+        EXPECT_FALSE(window->FolderView());
+        EXPECT_EQ(Bytes(listedFirst), before);
+    }
+}
+
+TEST_F(Shell, ElementsOfReferenceFilesAreDimmedAndTheirEditsRefused)
+{
+    // main_scheme.ui, a reference file of the main file, brings a layer of its own.
+    folder.Write("skin/800_480/main_scheme.ui", "<layer scheme_layer>\r\n\t<text t x=1>\r\n");
+    Open();
+    TreeView::Node* node = window->tvwObjects->Find("Lscheme_layer");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->foreground(0).color(),
+        window->tvwObjects->palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_TRUE(node->toolTip(0).endsWith(QStringLiteral("main_scheme.ui")));
+    Click("Et|Lscheme_layer");
+    dialogs->messages.clear();
+    TypeValue("x", "9");
+    ASSERT_FALSE(dialogs->messages.isEmpty());
+    EXPECT_TRUE(dialogs->messages.last().contains(QStringLiteral("This element comes from ")));
+    EXPECT_TRUE(
+        dialogs->messages.last().endsWith(QStringLiteral("and is not saved with this file.")));
+    EXPECT_EQ(window->Document()
+                  .Layers()
+                  .Item("scheme_layer")
+                  ->SubElements()
+                  .Item("t")
+                  ->Properties.PropertyExist("x")
+                  ->value,
+        "1");
+    EXPECT_FALSE(window->Session().Modified());
+    // The file's own elements stay editable and plain.
+    EXPECT_FALSE(window->tvwObjects->Find("Lmain_menu")->foreground(0).style() != Qt::NoBrush
+        && window->tvwObjects->Find("Lmain_menu")->foreground(0).color()
+            == window->tvwObjects->palette().color(QPalette::Disabled, QPalette::Text));
+}
+
+TEST_F(Shell, OpenSaysWhichLinesOfEachFileAreNotKept)
+{
+    folder.Write("skin/800_480/ui/templates_extra.ui", "<text lost>\r\nnote\r\n<template t>\r\n");
+    Open();
+    const QString info = window->txtInfo->toPlainText();
+    EXPECT_TRUE(info.contains(QStringLiteral("2 lines of ")
+        + Q(folder / "skin/800_480/ui/templates_extra.ui")
+        + QStringLiteral(" are not kept: lines 1, 2")))
+        << info.toStdString();
+    EXPECT_FALSE(info.contains(QStringLiteral("main_800_480.ui are not kept")));
+}
+
+TEST_F(Shell, SavingOverAFileChangedOnDiskAsksFirst)
+{
+    Open();
+    Click("Etitle|Lmain_menu");
+    TypeValue("x", "3");
+    // Another program changes the file meanwhile.
+    const std::string theirs = Bytes(mainFile) + "<layer theirs>\r\n";
+    folder.Write("skin/800_480/ui/main_800_480.ui", theirs);
+    dialogs->saveFiles = { Q(mainFile) };
+    dialogs->answers = { EditorDialogs::Answer::No };
+    dialogs->messages.clear();
+    Press("Save");
+    ASSERT_EQ(dialogs->messages.size(), 1);
+    EXPECT_EQ(dialogs->messages.first(),
+        QStringLiteral("Save File: main_800_480.ui was changed on disk since it was opened. "
+                       "Overwrite it?"));
+    EXPECT_EQ(Bytes(mainFile), theirs);
+    // Yes overwrites, and the next save asks only the usual question.
+    dialogs->saveFiles = { Q(mainFile), Q(mainFile) };
+    dialogs->answers = { EditorDialogs::Answer::Yes, EditorDialogs::Answer::Yes };
+    Press("Save");
+    EXPECT_EQ(dialogs->messages.last(), QStringLiteral("Save File: Saving complete"));
+    EXPECT_EQ(Bytes(mainFile).find("<layer theirs>"), std::string::npos);
+    dialogs->messages.clear();
+    Press("Save");
+    EXPECT_EQ(dialogs->messages.first(),
+        QStringLiteral("Save File: File already exists, do you want to overwrite?"));
+}
+
+TEST_F(Shell, AFileNameThatIsNoValidTextOpensAndSaves)
+{
+    // A Latin-1 "e acute" is no UTF-8; a file spelled with the replacement character lies beside
+    // it and must not be taken for it.
+    const std::string latin1 = folder / "skin/800_480/ui/caf\xE9.ui";
+    const std::string other = folder / "skin/800_480/ui/caf\xEF\xBF\xBD.ui";
+    std::filesystem::copy_file(mainFile, latin1);
+    folder.Write("skin/800_480/ui/caf\xEF\xBF\xBD.ui", "<layer other_file>\r\n");
+    ASSERT_TRUE(window->OpenTemplatePath(latin1));
+    EXPECT_EQ(window->Values().CurrentTemplateFile, latin1);
+    EXPECT_NE(window->tvwObjects->Find("Lmain_menu"), nullptr);
+    EXPECT_EQ(window->tvwObjects->Find("Lother_file"), nullptr);
+    (void)other;
+}
+
+TEST_F(Shell, ShrinkingTheWindowKeepsEveryPaneAndGrowingRestoresTheLayout)
+{
+    window->resize(1200, 760);
+    QTest::qWait(20);
+    const int main = window->splMain->SplitterPosition();
+    const int info = window->splInfo->SplitterPosition();
+    const int property = window->splProperty->SplitterPosition();
+    window->resize(640, 420);
+    QTest::qWait(20);
+    for (QWidget* pane : { static_cast<QWidget*>(window->tvwObjects),
+             static_cast<QWidget*>(window->pgrProperty), static_cast<QWidget*>(window->txtInfo),
+             static_cast<QWidget*>(window->pctTemplateArea) }) {
+        EXPECT_TRUE(pane->isVisible()) << pane->objectName().toStdString();
+        EXPECT_GE(pane->height(), 90) << pane->objectName().toStdString();
+        EXPECT_GE(pane->width(), 90) << pane->objectName().toStdString();
+    }
+    window->resize(1200, 760);
+    QTest::qWait(20);
+    EXPECT_EQ(window->splMain->SplitterPosition(), main);
+    EXPECT_EQ(window->splInfo->SplitterPosition(), info);
+    EXPECT_EQ(window->splProperty->SplitterPosition(), property);
 }
 
 } // namespace

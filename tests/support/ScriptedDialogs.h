@@ -48,6 +48,10 @@ public:
         answers.pop_front();
         return a;
     }
+    Answer AskDiscard(const QString& text, const QString& title) override
+    {
+        return Ask(text, title, true);
+    }
     std::optional<QColor> ChooseColor(const QColor& initial) override
     {
         colorPresets << initial;
