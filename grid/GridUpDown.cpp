@@ -25,6 +25,18 @@ GridUpDown::GridUpDown(QWidget* parent)
     connect(mDown, &QToolButton::clicked, this, [this] { StepBy(-1); });
 }
 
+void GridUpDown::Bind(QLineEdit* buddy)
+{
+    mBuddy = buddy;
+    setFocusProxy(buddy);
+}
+
+void GridUpDown::Unbind()
+{
+    mBuddy = nullptr;
+    setFocusProxy(nullptr);
+}
+
 void GridUpDown::SetRange(std::int64_t minimum, std::int64_t maximum)
 {
     mMin = minimum;

@@ -14,8 +14,10 @@ class GridUpDown : public QWidget {
 public:
     explicit GridUpDown(QWidget* parent = nullptr);
 
-    void Bind(QLineEdit* buddy) { mBuddy = buddy; }
-    void Unbind() { mBuddy = nullptr; }
+    // While bound, a click on an arrow leaves the focus in the buddy: the widget it would fall to
+    // is the spinner's parent (the grid), and that would close the edit the arrow steps.
+    void Bind(QLineEdit* buddy);
+    void Unbind();
     QLineEdit* Buddy() const { return mBuddy; }
     void SetRange(std::int64_t minimum, std::int64_t maximum);
     std::int64_t Minimum() const { return mMin; }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class GridNumberValidator;
 class GridUpDown;
 class PropertyStore;
 class QComboBox;
@@ -265,7 +266,8 @@ Q_SIGNALS:
     void ScrollGrid();
     // The control was resized and repainted (a host calls AutoSizeHeadersFull and RedrawGrid).
     void Resize();
-    // A character key reached the control itself; the handler may change KeyAscii.
+    // A character key reached the control itself; the handler may change KeyAscii (0 drops the
+    // key). Esc and Enter that are not dropped go on to the window, a dialog's Cancel and OK.
     void KeyPress(int& KeyAscii);
 
 protected:
@@ -373,6 +375,7 @@ private:
     GridUpDown* mUpdInput = nullptr;
     QComboBox* mCmbInput = nullptr;
     QDateTimeEdit* mDtpInput = nullptr;
+    GridNumberValidator* mNumberValidator = nullptr;
 
     QImage mSurface;
     QFont mAmbientFont;

@@ -1,9 +1,12 @@
 // Mouse and keyboard handling of the grid, its in-place editors and the storing of an edit.
 #include "grid/PowGrid.h"
 
+#include "grid/GridNumberValidator.h"
 #include "grid/GridUpDown.h"
 #include "grid/GridValues.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFocusEvent>
@@ -25,10 +28,22 @@ long long WholeDivision(double a, double b)
     return static_cast<long long>(GridValues::Round(a)) / d;
 }
 
-// Focus that moves to a pop-up of the editor itself or to another window leaves the edit open.
-bool EndsEdit(const QFocusEvent* e)
+// The focus is in the editor or in one of its own pop-ups (the list of a drop-down, the calendar
+// of a date picker), which are windows of their own with the editor as parent.
+bool FocusIsIn(const QWidget* editor)
 {
-    return e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
+    for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w == editor)
+            return true;
+    return false;
+}
+
+// Focus that moves to a pop-up, to another window or into the editor's own parts leaves the edit
+// open.
+bool EndsEdit(const QFocusEvent* e, const QWidget* editor)
+{
+    return e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason
+        && !FocusIsIn(editor);
 }
 
 bool IsDecimalNumeric(const QString& text)
@@ -48,6 +63,7 @@ void PowGrid::CreateEditors()
     mTxtInput->setFrame(false);
     // The password character is "*" whatever the style would show.
     mTxtInput->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    mNumberValidator = new GridNumberValidator(mTxtInput);
     mUpdInput = new GridUpDown(this);
     mCmbInput = new QComboBox(this);
     mDtpInput = new QDateTimeEdit(this);
@@ -196,6 +212,10 @@ void PowGrid::mousePressEvent(QMouseEvent* event)
                 mDtpInput->setCalendarPopup(t == pgDate);
                 mDtpInput->setDisplayFormat(
                     t == pgDate ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("HH:mm:ss"));
+                // A time-only format pins the picker's range to the day it holds; every cell
+                // starts again from the whole range.
+                mDtpInput->setDateTimeRange(QDateTime(QDate(100, 1, 1), QTime(0, 0)),
+                    QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
                 const std::optional<QDateTime> d = GridValues::ParseDateTime(value);
                 mDtpInput->setDateTime(d ? *d : QDateTime::currentDateTime());
                 mDtpInput->show();
@@ -358,7 +378,12 @@ void PowGrid::keyPressEvent(QKeyEvent* event)
     }
     int keyAscii = text.at(0).unicode();
     Q_EMIT KeyPress(keyAscii);
-    event->accept();
+    // Esc and Enter that no handler dropped go on to the window: a dialog's Cancel and OK.
+    const int key = event->key();
+    if (keyAscii != 0 && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter))
+        event->ignore();
+    else
+        event->accept();
 }
 
 bool PowGrid::TextInputKey(QKeyEvent* event)
@@ -373,23 +398,17 @@ bool PowGrid::TextInputKey(QKeyEvent* event)
         HideInputs();
         return true;
     }
-    if (mEditType != pgWholeNumber && mEditType != pgDecimal)
+    // What a number may hold is the validator's; here only the spinner's keys.
+    if (mEditType != pgWholeNumber || !mUpdInput->Buddy())
         return false;
-    const QString text = event->text();
-    // Only character keys are filtered; cursor keys, Delete and Tab work as usual.
-    if (text.isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Tab
-        || key == Qt::Key_Backtab)
+    const int steps = key == Qt::Key_Up ? 1
+        : key == Qt::Key_Down           ? -1
+        : key == Qt::Key_PageUp         ? 10
+        : key == Qt::Key_PageDown       ? -10
+                                        : 0;
+    if (steps == 0)
         return false;
-    const QChar c = text.at(0);
-    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    if (mEditType == pgWholeNumber)
-        return !(digit || c == QLatin1Char('+') || c == QLatin1Char('-'));
-    if (digit)
-        return false;
-    if (c == QLatin1Char(',') || c == QLatin1Char('.')) {
-        if (!mTxtInput->text().contains(QLatin1Char(',')))
-            mTxtInput->insert(QStringLiteral(","));
-    }
+    mUpdInput->StepBy(steps);
     return true;
 }
 
@@ -433,17 +452,17 @@ bool PowGrid::eventFilter(QObject* watched, QEvent* event)
     if (watched == mTxtInput) {
         if (type == QEvent::KeyPress)
             return TextInputKey(static_cast<QKeyEvent*>(event));
-        if (EndsEdit(static_cast<QFocusEvent*>(event)))
+        if (EndsEdit(static_cast<QFocusEvent*>(event), mTxtInput))
             CloseEditor(Editor::Text);
     } else if (watched == mCmbInput) {
         if (type == QEvent::KeyPress)
             return ListInputKey(static_cast<QKeyEvent*>(event));
-        if (EndsEdit(static_cast<QFocusEvent*>(event)))
+        if (EndsEdit(static_cast<QFocusEvent*>(event), mCmbInput))
             CloseEditor(Editor::List);
     } else if (watched == mDtpInput) {
         if (type == QEvent::KeyPress)
             return DateInputKey(static_cast<QKeyEvent*>(event));
-        if (EndsEdit(static_cast<QFocusEvent*>(event)))
+        if (EndsEdit(static_cast<QFocusEvent*>(event), mDtpInput))
             CloseEditor(Editor::Date);
     }
     return QWidget::eventFilter(watched, event);
@@ -457,15 +476,23 @@ void PowGrid::OpenTextEditor(
 {
     mTxtInput->setFont(mFont);
     mTxtInput->setEchoMode(type == pgPassword ? QLineEdit::Password : QLineEdit::Normal);
+    const Header* header = mHeaders->ItemExist(column + 1).get();
+    const bool number = type == pgWholeNumber || type == pgDecimal;
+    if (number) {
+        const double minimum = header ? header->NumericMin : 0;
+        const bool negative = (type == pgWholeNumber ? GridValues::Round(minimum) : minimum) < 0;
+        mNumberValidator->Setup(type == pgDecimal, negative, type == pgWholeNumber);
+    }
+    mTxtInput->setValidator(number ? mNumberValidator : nullptr);
     QRect r = QRect(
         QPoint(PxX(left), PxY(top)), QPoint(PxX(left + width) - 1, PxY(top + mCellHeight) - 1))
                   .translated(SurfaceOrigin());
     if (type == pgWholeNumber) {
-        const Header* h = mHeaders->ItemExist(column + 1).get();
         const auto bound = [](double v) {
             return static_cast<std::int64_t>(GridValues::Round(std::clamp(v, -9.0e15, 9.0e15)));
         };
-        mUpdInput->SetRange(h ? bound(h->NumericMin) : 0, h ? bound(h->NumericMax) : 0);
+        mUpdInput->SetRange(
+            header ? bound(header->NumericMin) : 0, header ? bound(header->NumericMax) : 0);
         mUpdInput->Bind(mTxtInput);
         const int sw = std::min(
             r.width() / 2, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 2);
@@ -483,7 +510,11 @@ void PowGrid::OpenTextEditor(
     if (mOpenEditor != Editor::Text)
         return; // the host closed it
     mTxtInput->setFocus(Qt::OtherFocusReason);
-    mTxtInput->setCursorPosition(static_cast<int>(mTxtInput->text().size()));
+    // A number is selected, as in a spin box, so that what is typed replaces it.
+    if (number)
+        mTxtInput->selectAll();
+    else
+        mTxtInput->setCursorPosition(static_cast<int>(mTxtInput->text().size()));
 }
 
 void PowGrid::FillListEditor(clsComboList& list, const QString& value)
@@ -524,9 +555,12 @@ void PowGrid::CloseEditor(Editor which)
     QWidget* w = which == Editor::Text ? static_cast<QWidget*>(mTxtInput)
         : which == Editor::List        ? static_cast<QWidget*>(mCmbInput)
                                        : static_cast<QWidget*>(mDtpInput);
-    // The focus comes back to the grid rather than wandering to the host's next widget.
-    QWidget* focus = QWidget::focusWidget();
-    if (w->hasFocus() || (focus && w->isAncestorOf(focus)))
+    // A list still open would stay on the screen without its editor.
+    if (which == Editor::List && mCmbInput->view()->isVisible())
+        mCmbInput->hidePopup();
+    // The focus comes back to the grid rather than wandering to the host's next widget; focus
+    // that the user gave to another widget stays there.
+    if (FocusIsIn(w))
         setFocus(Qt::OtherFocusReason);
     w->hide();
     if (which == Editor::Text) {

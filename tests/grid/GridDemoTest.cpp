@@ -1,6 +1,11 @@
-// Renders a grid with every cell type to a picture beside the test program, to be looked at.
+// Renders a grid with every cell type, and one with its editors open, to pictures beside the test
+// program, to be looked at.
 #include "GridTestSupport.h"
+#include "GridUserInput.h"
 
+#include "grid/GridUpDown.h"
+
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -81,6 +86,67 @@ TEST(GridDemoTest, RendersEveryCellType)
     ASSERT_TRUE(shot.save(QString::fromUtf8(OVRIN8_GRID_DEMO_PNG)));
     EXPECT_TRUE(grid.AutoRefresh());
     EXPECT_FALSE(grid.VScroll()->isEnabled()); // everything fits
+}
+
+// The grid as a user sees it while editing: on the left its list open (the pop-up is a window of
+// its own, drawn where it stands on the screen), on the right a whole number stepped once with
+// the spinner's up arrow.
+TEST(GridDemoTest, RendersTheOpenEditors)
+{
+    PowGrid grid;
+    grid.SetShowSelectedRow(true);
+    grid.Headers()->Add(S("Property"), 1800, true, pgText);
+    grid.Headers()->Add(S("Value"), 3000, true, pgText)->ColumnEditable = true;
+    auto add = [&](const char* name, const char* v, int type) {
+        auto row = grid.Items()->Add();
+        row->SetItemColumns(S(name), S(v));
+        row->SetDataType(1, type);
+        return row;
+    };
+    auto font = add("fonttype", "k2", pgRowList);
+    font->ComboList(1).Add(S("Title font"), S("k1"));
+    font->ComboList(1).Add(S("Body font"), S("k2"));
+    font->ComboList(1).Add(S("Small print"), S("k3"));
+    add("x", "142", pgWholeNumber);
+    add("text", "Main menu", pgText);
+    grid.resize(360, 200);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.AutoSizeHeadersFull();
+    grid.RedrawGrid();
+
+    GridUser::ClickOn(&grid, grid.CellRect(1, 1).center());
+    GridUser::ClickOn(grid.cmbInput());
+    QWidget* popup = grid.cmbInput()->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    const QPoint popupAt = popup->mapToGlobal(QPoint(0, 0)) - grid.mapToGlobal(QPoint(0, 0));
+    const QRect listArea = QRect(QPoint(0, 0), grid.size()) | QRect(popupAt, popup->size());
+    QImage list(listArea.size(), QImage::Format_RGB32);
+    list.fill(Qt::darkGray);
+    {
+        QPainter p(&list);
+        p.drawPixmap(-listArea.topLeft(), grid.grab());
+        p.drawPixmap(popupAt - listArea.topLeft(), popup->grab());
+    }
+    GridUser::Press(Qt::Key_Escape);
+    GridUser::Press(Qt::Key_Escape);
+
+    GridUser::ClickOn(&grid, grid.CellRect(2, 1).center());
+    GridUpDown* spinner = grid.updInput();
+    GridUser::ClickOn(spinner, QPoint(spinner->width() / 2, 2));
+    EXPECT_EQ(grid.txtInput()->text(), S("143"));
+    const QPixmap stepped = grid.grab();
+
+    QImage both(list.width() + 12 + stepped.width(), std::max(list.height(), stepped.height()),
+        QImage::Format_RGB32);
+    both.fill(Qt::white);
+    {
+        QPainter p(&both);
+        p.drawImage(0, 0, list);
+        p.drawPixmap(list.width() + 12, 0, stepped);
+    }
+    ASSERT_TRUE(both.save(QString::fromUtf8(OVRIN8_GRID_EDITORS_PNG)));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Clicks and keys on the grid: selection, title rows, check boxes, buttons and the editors.
-#include "GridTestSupport.h"
+#include "GridInputFixture.h"
 
 #include "grid/GridUpDown.h"
 
@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -17,43 +18,7 @@
 
 namespace {
 
-class GridInputTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        grid = std::make_unique<PowGrid>();
-        grid->Headers()->Add(S("Property"), 1500, true, pgText);
-        grid->Headers()->Add(S("Value"), 2250, true, pgText)->ColumnEditable = true;
-        grid->Headers()->Add(S("IDKey"), 900, false, pgText);
-        grid->Headers()->Add(S("..."), 900, true, pgButton);
-        grid->SetShowSelectedRow(true);
-        SizeInner(*grid, 500, 300);
-        grid->show();
-        grid->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
-    }
-
-    std::shared_ptr<PowGridItem> AddRow(
-        const char* name, const char* value, const char* button = "")
-    {
-        auto row = grid->Items()->Add();
-        row->SetItemColumns(S(name), S(value), S("id"), S(button));
-        return row;
-    }
-
-    QPoint Centre(int row, int column) const { return grid->CellRect(row, column).center(); }
-
-    void Click(int row, int column)
-    {
-        const QRect r = grid->CellRect(row, column);
-        ASSERT_FALSE(r.isEmpty()) << "row " << row << " column " << column << " is not shown";
-        QTest::mouseClick(grid.get(), Qt::LeftButton, {}, r.center());
-    }
-
-    void Type(const char* text) { QTest::keyClicks(grid->txtInput(), S(text)); }
-
-    std::unique_ptr<PowGrid> grid;
-};
+using namespace GridUser;
 
 TEST_F(GridInputTest, LockedRowAndUneditableColumnSelectWithoutEditor)
 {
@@ -119,33 +84,31 @@ TEST_F(GridInputTest, WholeNumberEditorKeysAndRange)
     EXPECT_EQ(grid->updInput()->Minimum(), -50);
     EXPECT_EQ(grid->updInput()->Maximum(), 100);
     EXPECT_EQ(grid->txtInput()->text(), S("7"));
-    grid->txtInput()->clear();
     Type("12a.b");
     EXPECT_EQ(grid->txtInput()->text(), S("12"));
-    grid->txtInput()->clear();
+    Press(Qt::Key_A, Qt::ControlModifier);
     Type("-5");
     EXPECT_EQ(grid->txtInput()->text(), S("-5"));
-    grid->updInput()->StepBy(1);
+    ClickOn(grid->updInput()->UpButton());
     EXPECT_EQ(grid->txtInput()->text(), S("-4"));
-    QTest::keyClick(grid->txtInput(), Qt::Key_Return);
+    Press(Qt::Key_Return);
     EXPECT_TRUE(grid->txtInput()->isHidden());
     EXPECT_TRUE(grid->updInput()->isHidden());
     EXPECT_EQ(grid->updInput()->Buddy(), nullptr);
     EXPECT_EQ(row->CellText(1), S("-4"));
     EXPECT_EQ(changed.count(), 1);
 
-    // Typed beyond the column's range: stored at the bound.
+    // Typed over the selected number, beyond the column's range: stored at the bound.
     Click(1, 1);
-    grid->txtInput()->clear();
     Type("250");
-    QTest::keyClick(grid->txtInput(), Qt::Key_Return);
+    Press(Qt::Key_Return);
     EXPECT_EQ(row->CellText(1), S("100"));
     EXPECT_EQ(changed.count(), 2);
 
     // Text that is not a number when the editor closes is not stored.
     Click(1, 1);
-    grid->txtInput()->setText(S("--"));
-    QTest::keyClick(grid->txtInput(), Qt::Key_Return);
+    Type("-");
+    Press(Qt::Key_Return);
     EXPECT_EQ(row->CellText(1), S("100"));
     EXPECT_EQ(changed.count(), 2);
 }
@@ -154,14 +117,14 @@ TEST_F(GridInputTest, DecimalEditorTurnsThePointIntoOneComma)
 {
     auto row = AddRow("scale", "1");
     row->SetDataType(1, pgDecimal);
+    grid->Headers()->Item(2)->NumericMin = 0;
     QSignalSpy changed(grid.get(), &PowGrid::ItemChanged);
     Click(1, 1);
-    grid->txtInput()->clear();
     Type("-3.5.2,x");
     EXPECT_EQ(grid->txtInput()->text(), S("3,52"));
-    grid->txtInput()->clear();
+    Press(Qt::Key_A, Qt::ControlModifier);
     Type("3.50");
-    QTest::keyClick(grid->txtInput(), Qt::Key_Return);
+    Press(Qt::Key_Return);
     EXPECT_EQ(row->CellText(1), S("3,5"));
     EXPECT_EQ(changed.count(), 1);
 }
@@ -180,14 +143,14 @@ TEST_F(GridInputTest, EscKeepsTheValueEnterStoresIt)
     EXPECT_TRUE(grid->txtInput()->hasFocus());
     EXPECT_EQ(grid->txtInput()->cursorPosition(), 3);
     Type("er");
-    QTest::keyClick(grid->txtInput(), Qt::Key_Escape);
+    Press(Qt::Key_Escape);
     EXPECT_TRUE(grid->txtInput()->isHidden());
     EXPECT_EQ(row->CellText(1), S("old"));
     EXPECT_EQ(changed.count(), 0);
 
     Click(1, 1);
     Type("er");
-    QTest::keyClick(grid->txtInput(), Qt::Key_Return);
+    Press(Qt::Key_Return);
     EXPECT_EQ(row->CellText(1), S("older"));
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).value<PowGridItem*>(), row.get());
@@ -195,7 +158,7 @@ TEST_F(GridInputTest, EscKeepsTheValueEnterStoresIt)
 
     // Unchanged text: nothing to report.
     Click(1, 1);
-    QTest::keyClick(grid->txtInput(), Qt::Key_Return);
+    Press(Qt::Key_Return);
     EXPECT_EQ(changed.count(), 1);
 }
 
@@ -218,7 +181,7 @@ TEST_F(GridInputTest, PasswordCellEditsHidden)
     row->SetDataType(1, pgPassword);
     Click(1, 1);
     EXPECT_EQ(grid->txtInput()->echoMode(), QLineEdit::Password);
-    QTest::keyClick(grid->txtInput(), Qt::Key_Escape);
+    Press(Qt::Key_Escape);
     auto plain = AddRow("plain", "p");
     Click(2, 1);
     EXPECT_EQ(grid->txtInput()->echoMode(), QLineEdit::Normal);
@@ -240,14 +203,14 @@ TEST_F(GridInputTest, RowListStoresTheChosenKey)
     EXPECT_EQ(grid->cmbInput()->currentIndex(), 0);
     EXPECT_EQ(before.count(), 0); // a row's own list raises no BeforeEdit
     EXPECT_EQ(begin.count(), 1);
-    QTest::keyClick(grid->cmbInput(), Qt::Key_Down); // chooses "Body"
+    Press(Qt::Key_Down); // on the closed list: chooses "Body"
     EXPECT_TRUE(grid->cmbInput()->isHidden());
     EXPECT_EQ(row->CellText(1), S("k2"));
     EXPECT_EQ(changed.count(), 1);
 
     Click(1, 1);
     EXPECT_EQ(grid->cmbInput()->currentIndex(), 1);
-    QTest::keyClick(grid->cmbInput(), Qt::Key_Escape);
+    Press(Qt::Key_Escape);
     EXPECT_EQ(row->CellText(1), S("k2"));
     EXPECT_EQ(changed.count(), 1);
 }
@@ -266,8 +229,8 @@ TEST_F(GridInputTest, ColumnListStoresTheChosenKey)
     ASSERT_EQ(before.count(), 1);
     EXPECT_EQ(before.at(0).at(2).value<QWidget*>(), grid->cmbInput());
     EXPECT_EQ(grid->cmbInput()->currentIndex(), 1);
-    grid->cmbInput()->setCurrentIndex(2);
-    QTest::keyClick(grid->cmbInput(), Qt::Key_Return);
+    ClickOn(grid->cmbInput());
+    ClickListEntry(grid->cmbInput(), S("Centre"));
     EXPECT_EQ(row->CellText(1), S("2"));
     EXPECT_EQ(changed.count(), 1);
 }
@@ -290,7 +253,8 @@ TEST_F(GridInputTest, ListWithoutAChosenEntryKeepsAValueOfNoEntry)
     empty->SetDataType(1, pgRowList);
     Click(2, 1);
     EXPECT_FALSE(grid->cmbInput()->isHidden());
-    grid->HideInputs();
+    Click(1, 0);
+    EXPECT_TRUE(grid->cmbInput()->isHidden());
     EXPECT_EQ(empty->CellText(1), S("800_480"));
     EXPECT_EQ(changed.count(), 0);
 }
@@ -360,7 +324,7 @@ TEST_F(GridInputTest, ProgressCellOpensTheTextEditorButStoresNothing)
     Click(1, 1);
     ASSERT_FALSE(grid->txtInput()->isHidden());
     Type("9");
-    QTest::keyClick(grid->txtInput(), Qt::Key_Return);
+    Press(Qt::Key_Return);
     EXPECT_EQ(row->CellText(1), S("0,5"));
     EXPECT_EQ(changed.count(), 0);
 }
@@ -373,12 +337,13 @@ TEST_F(GridInputTest, DatePickerStoresADayFirstDate)
     Click(1, 1);
     ASSERT_FALSE(grid->dtpInput()->isHidden());
     EXPECT_EQ(grid->dtpInput()->date(), QDate(2023, 12, 24));
-    grid->dtpInput()->setDate(QDate(2024, 1, 5));
-    QTest::keyClick(grid->dtpInput(), Qt::Key_Escape);
+    Type("05012024"); // day, month, year
+    EXPECT_EQ(grid->dtpInput()->date(), QDate(2024, 1, 5));
+    Press(Qt::Key_Escape);
     EXPECT_EQ(row->CellText(1), S("24/12/2023"));
     Click(1, 1);
-    grid->dtpInput()->setDate(QDate(2024, 1, 5));
-    QTest::keyClick(grid->dtpInput(), Qt::Key_Return);
+    Type("05012024");
+    Press(Qt::Key_Return);
     EXPECT_EQ(row->CellText(1), S("05/01/2024"));
     EXPECT_EQ(changed.count(), 1);
 }
@@ -398,7 +363,7 @@ TEST_F(GridInputTest, EditOfARowThatWasRefilledIsDropped)
         grid->Items()->Clear();
         auto n1 = AddRow("c", "3");
         auto n2 = AddRow("d", "4");
-        QTest::keyClick(grid->txtInput(), Qt::Key_Return);
+        Press(Qt::Key_Return);
         EXPECT_EQ(n1->CellText(1), S("3")) << selectedRows;
         EXPECT_EQ(n2->CellText(1), S("4")) << selectedRows;
         EXPECT_EQ(changed.count(), 0) << selectedRows;
@@ -427,7 +392,7 @@ TEST_F(GridInputTest, HostMayRefillTheRowsFromItemChanged)
     EXPECT_EQ(grid->Items()->Item(1)->CellText(1), S("10"));
     ASSERT_FALSE(grid->txtInput()->isHidden());
     Type("5");
-    QTest::keyClick(grid->txtInput(), Qt::Key_Return);
+    Press(Qt::Key_Return);
     EXPECT_EQ(refills, 2);
     EXPECT_EQ(grid->Items()->Item(2)->CellText(1), S("25"));
 }

@@ -3,12 +3,29 @@
 
 #include "grid/PowGrid.h"
 
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QString>
+
+#include <ostream>
 
 inline QString S(const char* s)
 {
     return QString::fromUtf8(s);
+}
+
+// Failure messages show texts and days as they read.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QDate& d, std::ostream* os)
+{
+    *os << d.toString(Qt::ISODate).toStdString();
+}
+inline void PrintTo(const QTime& t, std::ostream* os)
+{
+    *os << t.toString(Qt::ISODate).toStdString();
 }
 
 // The height of "M" in the grid's cell font, in twips, as the grid measures it.
