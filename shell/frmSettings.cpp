@@ -19,6 +19,9 @@ frmSettings::frmSettings(QWidget* parent, ApplicationValues& values, EditorDialo
     pgrSettings = new PowGrid(this);
     cmdOK = new QPushButton(QStringLiteral("Save"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    // Enter is "Save" unless the focused widget takes it (an open cell editor ends its edit with
+    // it, a focused button is pressed); Esc is "Cancel" by the dialog itself.
+    cmdOK->setDefault(true);
 
     pgrSettings->Headers()->Add(QStringLiteral("Property"), 100, true, pgText);
     pgrSettings->Headers()->Add(QStringLiteral("Value"), 100, true, pgText)->ColumnEditable = true;
