@@ -62,42 +62,29 @@ void EditorSession::PreviewMouseDown(int px, int py)
     if (!CurrentLayer)
         return;
     clsElement& layer = *CurrentLayer;
-    for (const ElementPtr& e : layer.SubElements())
-        e->bDraw = false;
     std::int32_t defaultDepth = 0;
     if (PropertyPtr z = layer.Properties.PropertyExist("z"))
         defaultDepth = IsNumeric(z->value) ? RoundToInt<std::int32_t>(LeadingNumber(z->value)) : 0;
 
-    // Tried in the reverse of the painting order: the greatest depth first, the later element
-    // first on equal depth.
-    std::vector<std::int32_t> depths;
-    depths.reserve(static_cast<std::size_t>(layer.SubElements().Count()));
-    for (const ElementPtr& e : layer.SubElements())
-        depths.push_back(ValueOrDefault(mDocument.GetElementValue("z", *e), defaultDepth));
-    ElementPtr hit;
-    for (std::int32_t round = 0; round < layer.SubElements().Count(); ++round) {
-        ElementPtr best;
-        std::int32_t bestDepth = 0;
-        std::size_t i = 0;
-        for (const ElementPtr& e : layer.SubElements()) {
-            const std::int32_t depth = depths[i++];
-            if (e->bDraw)
-                continue;
-            if (!best || depth >= bestDepth) {
-                best = e;
-                bestDepth = depth;
-            }
+    // Elements are tried in the reverse of the painting order (the greatest depth first, the
+    // later element first on equal depth) and the first whose box holds the point wins: that is
+    // the deepest, latest of those whose box holds it. The boxes are known from the draw, so only
+    // the elements under the point need their depth.
+    const std::int64_t x = px;
+    const std::int64_t y = py;
+    clsElement* hit = nullptr;
+    std::int32_t hitDepth = 0;
+    for (const ElementPtr& ptr : layer.SubElements()) {
+        clsElement& e = *ptr;
+        if (!(x > e.X && x < static_cast<std::int64_t>(e.X) + e.Width && y > e.y
+                && y < static_cast<std::int64_t>(e.y) + e.Height)
+            || e.NodeKey.empty())
+            continue;
+        const std::int32_t depth = ValueOrDefault(mDocument.GetElementValue("z", e), defaultDepth);
+        if (!hit || depth >= hitDepth) {
+            hit = &e;
+            hitDepth = depth;
         }
-        if (!best)
-            break;
-        const std::int64_t x = px;
-        const std::int64_t y = py;
-        if (x > best->X && x < static_cast<std::int64_t>(best->X) + best->Width && y > best->y
-            && y < static_cast<std::int64_t>(best->y) + best->Height && !best->NodeKey.empty()) {
-            hit = best;
-            break;
-        }
-        best->bDraw = true;
     }
 
     TreeView* tree = mWidgets.tvwObjects;
@@ -105,6 +92,9 @@ void EditorSession::PreviewMouseDown(int px, int py)
         tree->Collapse(selected);
     TreeView::Node* node = tree->Find(hit ? hit->NodeKey : layer.NodeKey);
     if (!node)
+        return;
+    // A press beside every element of the layer already shown alone would draw the same again.
+    if (!hit && !CurrentElement && node == tree->SelectedNode() && CurrentLayer.get() == &layer)
         return;
     NodeClick(node);
     tree->SetSelectedNode(node);

@@ -1,0 +1,204 @@
+// What hostile or huge skins cost the editor: a press on an empty spot of a layer of 40,000
+// elements, and opening a file whose templates form a 20,000-link chain (the tree, then opening
+// one level of it), each beside a harmless baseline measured in the same run.
+#include "HostileFiles.h"
+#include "controls/MovableShape.h"
+#include "document/TemplateReader.h"
+#include "editing/EditorSession.h"
+#include "editing/PreviewWidget.h"
+#include "editing/TreeView.h"
+#include "grid/PowGrid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+namespace {
+
+double ResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+struct NoDialogs : EditorDialogs {
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    void Message(Icon, const QString&, const QString&) override { }
+    Answer Ask(const QString&, const QString&, bool) override { return Answer::No; }
+    Answer AskDiscard(const QString&, const QString&) override { return Answer::No; }
+    std::optional<QColor> ChooseColor(const QColor&) override { return {}; }
+    std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    QString BrowseForFolder(const QString&) override { return {}; }
+    void PopupMenu(QMenu&, const QPoint&) override { }
+};
+
+struct Editor {
+    Editor()
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QHBoxLayout(window.get());
+        widgets.tvwObjects = new TreeView;
+        widgets.pgrProperty = new PowGrid;
+        widgets.pctTemplate = new PreviewWidget;
+        widgets.mshObject = new MovableShape(widgets.pctTemplate);
+        widgets.txtInfo = new QPlainTextEdit;
+        layout->addWidget(widgets.pctTemplate);
+        layout->addWidget(widgets.tvwObjects);
+        layout->addWidget(widgets.pgrProperty);
+        layout->addWidget(widgets.txtInfo);
+        session = std::make_unique<EditorSession>(doc, values, widgets, dialogs);
+        window->resize(1400, 700);
+        window->show();
+    }
+    void Open(const std::string& text)
+    {
+        session->ClearDocument();
+        ReadTemplateText(doc, text, false);
+        session->FillObjectTree(false);
+    }
+    NoDialogs dialogs;
+    clsOvrinInterface doc;
+    ApplicationValues values;
+    EditorSession::Widgets widgets;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<EditorSession> session;
+};
+
+// A layer of n small texts in a grid, without pictures.
+std::string LayerOf(int n)
+{
+    std::string text = "<layer big>\r\n";
+    for (int i = 0; i < n; ++i)
+        text += "\t<text t" + std::to_string(i) + " x=" + std::to_string((i % 200) * 4)
+            + " y=" + std::to_string((i / 200) % 120 * 4) + " w=3 h=3 text=.>\r\n";
+    text += "</layer>\r\n";
+    return text;
+}
+
+// The press on an empty spot: every element is tried and missed.
+void PressOnEmptySpot(benchmark::State& state, int elements)
+{
+    Editor editor;
+    editor.Open(LayerOf(elements));
+    TreeView::Node* layer = editor.widgets.tvwObjects->Find("Lbig");
+    editor.session->NodeClick(layer);
+    for (auto _ : state)
+        QTest::mousePress(editor.widgets.pctTemplate, Qt::LeftButton, {}, QPoint(799, 479));
+    state.counters["elements"] = elements;
+}
+
+void BM_PressOnAnEmptySpotOf40000Elements(benchmark::State& state)
+{
+    PressOnEmptySpot(state, 40000);
+}
+void BM_PressOnAnEmptySpotOf400Elements(benchmark::State& state)
+{
+    PressOnEmptySpot(state, 400);
+}
+
+double gChainOpenMs = 0;
+double gChainMegabytes = 0;
+double gPlainOpenMs = 0;
+
+// Opening a file: reading it and showing its tree.
+double OpenMs(Editor& editor, const std::string& text)
+{
+    const auto start = std::chrono::steady_clock::now();
+    editor.Open(text);
+    QApplication::processEvents();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void BM_OpenA20000LinkChain(benchmark::State& state)
+{
+    const std::string text = TemplateChainText(20000, 300);
+    for (auto _ : state) {
+        Editor editor;
+        const double before = ResidentMegabytes();
+        gChainOpenMs = OpenMs(editor, text);
+        gChainMegabytes = ResidentMegabytes() - before;
+    }
+}
+
+// The same number of templates, none naming another.
+void BM_OpenAsManyUnchainedTemplates(benchmark::State& state)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "<template t" + std::to_string(i) + " color=#FF0000>\r\n";
+    text += "<layer main>\r\n";
+    for (int i = 0; i < 300; ++i)
+        text += "\t<text e" + std::to_string(i) + " text=e template=t0>\r\n";
+    for (auto _ : state) {
+        Editor editor;
+        gPlainOpenMs = OpenMs(editor, text);
+    }
+}
+
+void BM_ExpandOneLevelOfTheChain(benchmark::State& state)
+{
+    Editor editor;
+    editor.Open(TemplateChainText(20000, 1));
+    TreeView* tree = editor.widgets.tvwObjects;
+    TreeView::Node* node = tree->Find("Ptemplate|Ee0|Lmain");
+    for (auto _ : state) {
+        if (!node || node->childCount() == 0) {
+            state.SkipWithError("the chain ended");
+            break;
+        }
+        tree->expandItem(node);
+        TreeView::Node* definition = node->child(0);
+        tree->expandItem(definition);
+        node = definition->childCount() > 0 ? definition->child(0) : nullptr;
+    }
+}
+
+BENCHMARK(BM_PressOnAnEmptySpotOf40000Elements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressOnAnEmptySpotOf400Elements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenA20000LinkChain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenAsManyUnchainedTemplates)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExpandOneLevelOfTheChain)->Unit(benchmark::kMillisecond)->Iterations(900);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf(
+        "\nOpen of the 20,000-link chain: %.0f ms and %.0f MB more (goals 1000 ms, 100 MB); "
+        "the same templates unchained: %.0f ms (ratio %.2f).\n",
+        gChainOpenMs, gChainMegabytes, gPlainOpenMs,
+        gPlainOpenMs > 0 ? gChainOpenMs / gPlainOpenMs : 0.0);
+    std::printf("Goals: a press on 40,000 elements within 5 ms; opening one level of the chain "
+                "within 50 ms.\n");
+    return 0;
+}
