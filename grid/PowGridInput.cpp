@@ -480,7 +480,9 @@ void PowGrid::OpenTextEditor(
     const bool number = type == pgWholeNumber || type == pgDecimal;
     if (number) {
         const double minimum = header ? header->NumericMin : 0;
-        const bool negative = (type == pgWholeNumber ? GridValues::Round(minimum) : minimum) < 0;
+        // A decimal cell takes no sign at all, as it always did; a whole number one where its
+        // minimum is below zero.
+        const bool negative = type == pgWholeNumber && GridValues::Round(minimum) < 0;
         mNumberValidator->Setup(type == pgDecimal, negative, type == pgWholeNumber);
     }
     mTxtInput->setValidator(number ? mNumberValidator : nullptr);

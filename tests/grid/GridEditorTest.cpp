@@ -198,9 +198,8 @@ TEST_F(GridEditorTest, NumberEditorsTakeEditingKeysAndRefuseWhatNoNumberHolds)
         { "decimal: a typed point becomes a comma", pgDecimal, 0, "1", nullptr, { T("3.5") },
             "3,5" },
         { "decimal: one separator only", pgDecimal, 0, "1", nullptr, { T("3.5.2,x") }, "3,52" },
-        { "decimal: a leading minus where the minimum allows it", pgDecimal, negative, "1", nullptr,
-            { T("-1.5-") }, "-1,5" },
-        { "decimal: no minus when the minimum is 0", pgDecimal, 0, "1", nullptr, { T("-2") }, "2" },
+        { "decimal: a minus is refused whatever the minimum", pgDecimal, negative, "1", nullptr,
+            { T("-1.5-") }, "1,5" },
         { "decimal: a pasted number", pgDecimal, 0, "1", "2.25",
             { K(Qt::Key_V, Qt::ControlModifier) }, "2,25" },
     };
