@@ -103,10 +103,17 @@ void MovableShape::ShowBodyCursor(bool show)
     if (!container || show == bBodyCursor)
         return;
     bBodyCursor = show;
-    if (show)
+    if (show) {
+        // The container's own pointer comes back when the pointer leaves the frame.
+        mContainerCursor.reset();
+        if (container->testAttribute(Qt::WA_SetCursor))
+            mContainerCursor = container->cursor();
         container->setCursor(Qt::SizeAllCursor);
-    else
+    } else if (mContainerCursor) {
+        container->setCursor(*mContainerCursor);
+    } else {
         container->unsetCursor();
+    }
 }
 
 bool MovableShape::eventFilter(QObject* watched, QEvent* event)

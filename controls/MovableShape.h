@@ -2,9 +2,12 @@
 
 #include "controls/ContainerUnits.h"
 
+#include <QCursor>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 #include <array>
 
@@ -113,6 +116,7 @@ private:
     bool bLayingOut = false;
     bool bDraggingStep = false;
     bool bBodyCursor = false; // the container shows the move pointer for us
+    std::optional<QCursor> mContainerCursor;
     void WatchContainer(QWidget* container);
     void ShowBodyCursor(bool show);
 };

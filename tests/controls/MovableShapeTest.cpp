@@ -270,6 +270,13 @@ TEST_F(MovableShapeTest, ThePointerOverTheSurfaceIsTheMovePointer)
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
     QTest::mouseMove(window.get(), between + QPoint(1, 0));
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+    // A container with a pointer of its own gets it back.
+    shape->show();
+    window->setCursor(Qt::CrossCursor);
+    QTest::mouseMove(window.get(), between);
+    EXPECT_EQ(window->cursor().shape(), Qt::SizeAllCursor);
+    QTest::mouseMove(window.get(), outside);
+    EXPECT_EQ(window->cursor().shape(), Qt::CrossCursor);
 }
 
 TEST_F(MovableShapeTest, RefObjectIsFramedAndCarriedAlong)
