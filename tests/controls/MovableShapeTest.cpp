@@ -261,6 +261,7 @@ TEST_F(MovableShapeTest, ThePointerOverTheSurfaceIsTheMovePointer)
 {
     const QPoint between = shape->mapTo(window.get(), QPoint(15, 20));
     const QPoint outside(20, 20);
+    QTest::mouseMove(window.get(), outside);
     QTest::mouseMove(window.get(), between);
     EXPECT_EQ(window->cursor().shape(), Qt::SizeAllCursor);
     QTest::mouseMove(window.get(), outside);
