@@ -41,10 +41,8 @@ std::string CannotReadReason(const std::string& path)
     return "cannot read " + path + ": it cannot be opened for reading";
 }
 
-namespace {
-
-bool Read(clsOvrinInterface& document, const std::string& path, bool external, std::string& reason,
-    std::vector<std::string>* notKept)
+bool ReadFile(clsOvrinInterface& document, const std::string& path, bool external,
+    std::string& reason, std::vector<std::string>* notKept)
 {
     ReadReport report;
     if (!ReadTemplateFile(document, path, external, &report)) {
@@ -56,14 +54,20 @@ bool Read(clsOvrinInterface& document, const std::string& path, bool external, s
     return true;
 }
 
-} // namespace
+void SetOpenedFile(ApplicationValues& values, const std::string& file)
+{
+    values.CurrentTemplateFile = file;
+    const std::string format = SkinFormatFromName(GetFileBaseName(file, false));
+    if (!format.empty())
+        values.CurrentSkinFormat = format;
+}
 
 bool LoadDocument(clsOvrinInterface& document, ApplicationValues& values,
     const LoadRequest& request, std::string& reason, std::vector<std::string>* notKept)
 {
     document.Clear();
     for (const std::string& ref : request.refs)
-        if (!Read(document, ref, true, reason, notKept))
+        if (!ReadFile(document, ref, true, reason, notKept))
             return false;
     if (request.open) {
         const std::string file = AbsolutePath(request.files.at(0));
@@ -71,17 +75,14 @@ bool LoadDocument(clsOvrinInterface& document, ApplicationValues& values,
             reason = CannotReadReason(request.files.at(0));
             return false;
         }
-        values.CurrentTemplateFile = file;
-        const std::string format = SkinFormatFromName(GetFileBaseName(file, false));
-        if (!format.empty())
-            values.CurrentSkinFormat = format;
+        SetOpenedFile(values, file);
         for (const PlannedFile& planned : PlanOpenFile(file))
-            if (!Read(document, planned.path, planned.bExternal, reason, notKept))
+            if (!ReadFile(document, planned.path, planned.bExternal, reason, notKept))
                 return false;
         return true;
     }
     for (const std::string& file : request.files) {
-        if (!Read(document, file, false, reason, notKept))
+        if (!ReadFile(document, file, false, reason, notKept))
             return false;
         if (values.CurrentTemplateFile.empty())
             values.CurrentTemplateFile = AbsolutePath(file);

@@ -25,6 +25,15 @@ bool TakeLoadOption(const std::vector<std::string>& args, std::size_t& i, LoadRe
 bool LoadDocument(clsOvrinInterface& document, ApplicationValues& values,
     const LoadRequest& request, std::string& reason, std::vector<std::string>* notKept = nullptr);
 
+// Reads one file into the document; false with the reason when it cannot be read. Lines the
+// document does not keep add their line to notKept.
+bool ReadFile(clsOvrinInterface& document, const std::string& path, bool external,
+    std::string& reason, std::vector<std::string>* notKept = nullptr);
+
+// The file becomes CurrentTemplateFile, and a skin format its name ends in CurrentSkinFormat, as
+// the "Open" command sets them.
+void SetOpenedFile(ApplicationValues& values, const std::string& file);
+
 // Why the file cannot be read, naming it: "X is a folder", "X does not exist", ... Asks the file
 // system without opening anything.
 std::string CannotReadReason(const std::string& path);

@@ -2,6 +2,10 @@
 #include "Command.h"
 #include "DocumentLoading.h"
 #include "Json.h"
+#include "Progress.h"
+#include "RenderAll.h"
+#include "RenderSupport.h"
+#include "document/NodeKeys.h"
 #include "document/TemplateReader.h"
 #include "paths/PathFunctions.h"
 #include "render/DrawingSurface.h"
@@ -10,9 +14,7 @@
 #include "render/SkinImage.h"
 #include "render/SkinRenderer.h"
 
-#include <QGuiApplication>
-#include <QImage>
-
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -20,94 +22,6 @@
 
 namespace cli {
 namespace {
-
-// Fonts need a GUI application object; the offscreen platform needs no display. It lives for one
-// command, as a local object: destroyed at exit it would outlive what it depends on.
-class GuiApplicationScope {
-public:
-    GuiApplicationScope()
-    {
-        if (QCoreApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The toolkit's own remarks (a missing runtime folder and the like) are not the report.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtFatalMsg || type == QtCriticalMsg)
-                std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        });
-        mApp = std::make_unique<QGuiApplication>(mArgc, mArgv);
-    }
-
-private:
-    int mArgc = 1;
-    char mName[11] = "ovrin8-cli";
-    char* mArgv[2] = { mName, nullptr };
-    std::unique_ptr<QGuiApplication> mApp;
-};
-
-void WriteStderr(std::string_view text)
-{
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
-
-// "PNG" or "PPM" by the whole extension of the output name, in any letter case; null for others.
-const char* OutputFormat(const std::string& path)
-{
-    const std::size_t separator = path.find_last_of("\\/");
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
-        return nullptr;
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return ext == "png" ? "PNG" : ext == "ppm" ? "PPM" : nullptr;
-}
-
-// PNG or PPM by the extension of the output name; RGB, no alpha.
-bool SavePicture(const QImage& image, const std::string& path, std::string& reason)
-{
-    const char* format = OutputFormat(path);
-    if (!format) {
-        reason = "the output must end in .png or .ppm";
-        return false;
-    }
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    if (!rgb.save(QString::fromLocal8Bit(path.c_str()), format)) {
-        reason = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
-
-void RequireOutputName(const std::string& output)
-{
-    if (output.empty())
-        throw UsageError { "no -o OUT given" };
-    if (!OutputFormat(output))
-        throw UsageError { "OUT must end in .png or .ppm" };
-}
-
-bool TakeSkinOptions(
-    const std::vector<std::string>& args, std::size_t& i, ApplicationValues& values)
-{
-    std::string value;
-    if (TakeOption(args, i, "--skin-dir", value)) {
-        values.DefaultSkinDirectory = value;
-        return true;
-    }
-    if (TakeOption(args, i, "--skin-format", value)) {
-        values.CurrentSkinFormat = value;
-        return true;
-    }
-    return false;
-}
-
-[[noreturn]] void UnknownOption(const std::string& arg)
-{
-    throw UsageError { "unknown option " + arg };
-}
 
 int RunFind(const std::vector<std::string>& args)
 {
@@ -254,8 +168,11 @@ int RunRender(const std::vector<std::string>& args)
     std::string node;
     std::string output;
     std::string sizeText;
+    std::string format;
     bool haveNode = false;
     bool rects = false;
+    bool all = false;
+    bool quiet = false;
     for (std::size_t i = 0; i < args.size();) {
         std::string value;
         if (TakeSkinOptions(args, i, values))
@@ -273,8 +190,18 @@ int RunRender(const std::vector<std::string>& args)
             sizeText = value;
             continue;
         }
-        if (args[i] == "--rects") {
-            rects = true;
+        if (TakeOption(args, i, "--format", value)) {
+            format = PictureFormatName(value);
+            if (format.empty())
+                throw UsageError { "--format takes png or ppm" };
+            continue;
+        }
+        bool* flag = args[i] == "--rects" ? &rects
+            : args[i] == "--all"          ? &all
+            : args[i] == "--quiet"        ? &quiet
+                                          : nullptr;
+        if (flag) {
+            *flag = true;
             ++i;
             continue;
         }
@@ -285,14 +212,25 @@ int RunRender(const std::vector<std::string>& args)
         load.files.push_back(args[i++]);
     }
     if (load.files.empty())
-        throw UsageError { "no FILE given" };
-    if (!haveNode)
-        throw UsageError { "no --node NODEKEY given" };
-    RequireOutputName(output);
+        throw UsageError { all ? "no FILE or FOLDER given" : "no FILE given" };
     int width = 800;
     int height = 480;
     if (!sizeText.empty() && !ParseSize(sizeText, width, height))
         throw UsageError { "--size takes WIDTHxHEIGHT" };
+    if (all) {
+        if (haveNode || rects)
+            throw UsageError { "--all draws every node: no --node, no --rects" };
+        if (output.empty())
+            throw UsageError { "no -o DIR given" };
+        RenderAllRequest request { load.files[0], output, values, format.empty() ? "png" : format,
+            quiet, width, height, !sizeText.empty() };
+        return RunRenderAll(request);
+    }
+    if (!haveNode)
+        throw UsageError { "no --node NODEKEY given" };
+    RequireOutputName(output);
+    if (!format.empty() && format != OutputFormat(output))
+        throw UsageError { "--format " + format + " and OUT's extension differ" };
 
     clsOvrinInterface doc;
     std::string reason;
@@ -306,7 +244,8 @@ int RunRender(const std::vector<std::string>& args)
     renderer.bFitToBackground = sizeText.empty();
     DrawingSurface preview(width, height);
     renderer.DrawNode(node, preview);
-    WriteStderr(sink.info);
+    if (!quiet)
+        WriteStderr(sink.info);
     if (rects) {
         std::string out;
         for (const ElementPtr& layer : renderer.LayersDrawn())
@@ -357,10 +296,10 @@ void CheckElement(CheckProbes& probes, const ApplicationValues& values, const cl
     }
     for (const ElementPtr& sub : e.SubElements()) {
         std::string subKey;
-        if (!key.empty() && key.front() == 'L')
-            subKey = "E" + sub->IDKey + "|" + key;
-        else if (!key.empty() && key.front() == 'S' && sub->IsUseLayer())
-            subKey = "U" + sub->IDKey + "|" + key;
+        if (NodeKeyKind(key) == 'L')
+            subKey = ElementNodeKey(sub->IDKey, key);
+        else if (NodeKeyKind(key) == 'S' && sub->IsUseLayer())
+            subKey = UsedLayerNodeKey(sub->IDKey, key);
         else
             subKey = sub->IDKey + "|" + key;
         CheckElement(probes, values, *sub, subKey, file, missing);
@@ -386,6 +325,49 @@ bool BackgroundExists(CheckProbes& probes, const ApplicationValues& values)
     return SkinFileExists(other, nullptr, &probes.memo);
 }
 
+// A skin's root folder holds no template file of its own, and a common folder or a skin-format
+// folder (800_480).
+bool IsSkinRoot(const std::string& folder)
+{
+    for (const std::string& name : ListFolder(folder, "*", true)) {
+        std::error_code ec;
+        const bool isFolder
+            = std::filesystem::is_directory(std::filesystem::path(JoinPath(folder, name)), ec);
+        if (isFolder && (MatchesWildcard(name, "common") || SkinFormatFromName(name) == name))
+            return true;
+    }
+    return false;
+}
+
+// Every .ui below the folder, by path.
+std::vector<std::string> TemplatesBelow(const std::string& root)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(fs::path(root), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code typeError;
+        const std::string name = it->path().filename().string();
+        if (!it->is_directory(typeError) && MatchesWildcard(name, "*.ui"))
+            files.push_back(it->path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The skin format of a file below a skin's root: the format folder it lies in ("" for common).
+std::string SkinFormatFolderOf(const std::string& file, const std::string& root)
+{
+    std::error_code ec;
+    const std::filesystem::path relative
+        = std::filesystem::relative(std::filesystem::path(file), std::filesystem::path(root), ec);
+    if (ec || relative.empty())
+        return std::string();
+    const std::string first = relative.begin()->string();
+    return SkinFormatFromName(first) == first ? first : std::string();
+}
+
 int RunCheck(const std::vector<std::string>& args)
 {
     ApplicationValues base;
@@ -403,14 +385,20 @@ int RunCheck(const std::vector<std::string>& args)
         throw UsageError { "no FILE or FOLDER given" };
 
     std::vector<std::string> files;
+    std::string root; // a skin's root folder, when the target is one
     const std::string absolute = AbsolutePath(target);
     std::error_code ec;
     if (FileExists(absolute)) {
         files.push_back(absolute);
     } else if (std::filesystem::is_directory(std::filesystem::path(absolute), ec)) {
-        const std::vector<std::string> names = ListFolder(absolute, "*.ui");
-        for (const std::string& name : names)
+        for (const std::string& name : ListFolder(absolute, "*.ui"))
             files.push_back(JoinPath(absolute, name));
+        if (files.empty() && IsSkinRoot(absolute)) {
+            root = absolute;
+            files = TemplatesBelow(root);
+            if (base.DefaultSkinDirectory.empty())
+                base.DefaultSkinDirectory = root;
+        }
         if (files.empty()) {
             std::fprintf(stderr, "ovrin8-cli check: %s holds no .ui file\n", target.c_str());
             return kExitFile;
@@ -421,32 +409,34 @@ int RunCheck(const std::vector<std::string>& args)
     }
 
     CheckProbes probes;
+    Progress progress;
     std::vector<Missing> missing;
     bool unreadable = false;
-    for (const std::string& file : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
+        progress.Step(i + 1, files.size(), file);
         clsOvrinInterface doc;
         if (!ReadTemplateFile(doc, file, false)) {
             // Said, and the other files are still checked.
-            std::fprintf(stderr, "ovrin8-cli check: %s\n", CannotReadReason(file).c_str());
+            progress.Print("ovrin8-cli check: " + CannotReadReason(file) + "\n");
             unreadable = true;
             continue;
         }
         ApplicationValues values = base;
-        values.CurrentTemplateFile = file;
-        const std::string format = SkinFormatFromName(GetFileBaseName(file, false));
-        if (!format.empty())
-            values.CurrentSkinFormat = format;
+        if (!root.empty() && values.CurrentSkinFormat.empty())
+            values.CurrentSkinFormat = SkinFormatFolderOf(file, root);
+        SetOpenedFile(values, file);
         if (!BackgroundExists(probes, values))
             missing.push_back({ file, "", "background",
                 "background" + std::string(1, kNativeSeparator) + "default.bmp" });
         for (const ElementPtr& t : doc.Templates())
-            CheckElement(probes, values, *t, "T" + t->IDKey, file, missing);
+            CheckElement(probes, values, *t, TemplateNodeKey(t->IDKey), file, missing);
         for (const ElementPtr& l : doc.Layers())
-            CheckElement(probes, values, *l, (l->ElementType() == "STATE" ? "S" : "L") + l->IDKey,
-                file, missing);
+            CheckElement(probes, values, *l, TopLevelNodeKey(*l), file, missing);
         for (const ElementPtr& h : doc.Headers())
             CheckElement(probes, values, *h, h->IDKey, file, missing);
     }
+    progress.Done();
     std::string out;
     for (const Missing& m : missing)
         out += m.file + "\t" + (m.key.empty() ? "-" : m.key) + "\t" + m.property + "\t"
@@ -460,7 +450,9 @@ const CommandRegistration find({ "find",
 const CommandRegistration convert({ "convert", "convert PICTURE -o OUT.(png|ppm)", RunConvert });
 const CommandRegistration render({ "render",
     "render FILE --node NODEKEY [--skin-dir DIR] [--skin-format F] [--rects] [--size WxH] "
-    "-o OUT.(png|ppm)",
+    "[--quiet] -o OUT.(png|ppm)\n"
+    "render FILE|FOLDER --all -o DIR [--skin-dir DIR] [--skin-format F] "
+    "[--format png|ppm] [--size WxH] [--quiet]",
     RunRender });
 const CommandRegistration check(
     { "check", "check FILE|FOLDER [--skin-dir DIR] [--skin-format F]", RunCheck });

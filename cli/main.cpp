@@ -58,11 +58,37 @@ bool TakeOption(
 
 namespace {
 
-void PrintUsage(std::FILE* to)
+// A command's usage lines, each after the program's name.
+std::string UsageLines(const cli::Command& c, const char* indent)
 {
-    std::fprintf(to, "usage:\n");
+    std::string lines;
+    std::size_t start = 0;
+    while (start <= c.usage.size()) {
+        std::size_t end = c.usage.find('\n', start);
+        if (end == std::string::npos)
+            end = c.usage.size();
+        lines += indent;
+        lines += "ovrin8-cli " + c.usage.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    return lines;
+}
+
+void PrintUsage(std::FILE* to, bool withExitStatus)
+{
+    std::string text = "usage:\n";
     for (const cli::Command& c : cli::Commands())
-        std::fprintf(to, "  ovrin8-cli %s\n", c.usage.c_str());
+        text += UsageLines(c, "  ");
+    if (withExitStatus)
+        text += "\nexit status:\n"
+                "  0  done: every file read and written; check: every picture found; compare:\n"
+                "     every picture the same\n"
+                "  1  a file cannot be read or written (the reason on stderr); find: not found;\n"
+                "     check: a picture is missing or a file cannot be read; compare: a picture\n"
+                "     differs, was added or removed\n"
+                "  2  bad usage (a usage line on stderr); render --all and compare: an error\n"
+                "     (each one named on stderr with its file and reason)\n";
+    std::fputs(text.c_str(), to);
 }
 
 } // namespace
@@ -71,7 +97,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        PrintUsage(args.empty() ? stderr : stdout);
+        PrintUsage(args.empty() ? stderr : stdout, !args.empty());
         return args.empty() ? cli::kExitUsage : cli::kExitOk;
     }
     for (const cli::Command& c : cli::Commands()) {
@@ -80,8 +106,8 @@ int main(int argc, char** argv)
         try {
             return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
         } catch (const cli::UsageError& e) {
-            std::fprintf(stderr, "ovrin8-cli %s: %s\nusage: ovrin8-cli %s\n", c.name.c_str(),
-                e.message.c_str(), c.usage.c_str());
+            std::fprintf(stderr, "ovrin8-cli %s: %s\nusage:\n%s", c.name.c_str(), e.message.c_str(),
+                UsageLines(c, "  ").c_str());
             return cli::kExitUsage;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "ovrin8-cli %s: %s\n", c.name.c_str(), e.what());
@@ -89,6 +115,6 @@ int main(int argc, char** argv)
         }
     }
     std::fprintf(stderr, "ovrin8-cli: unknown command %s\n", args[0].c_str());
-    PrintUsage(stderr);
+    PrintUsage(stderr, false);
     return cli::kExitUsage;
 }

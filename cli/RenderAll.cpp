@@ -1,0 +1,312 @@
+#include "RenderAll.h"
+
+#include "Command.h"
+#include "DocumentLoading.h"
+#include "Progress.h"
+#include "RenderIndexPages.h"
+#include "RenderPictureFiles.h"
+#include "RenderSupport.h"
+#include "document/NodeKeys.h"
+#include "paths/OpenPlan.h"
+#include "paths/PathFunctions.h"
+#include "render/SkinRenderer.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <thread>
+
+namespace cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One node of one file, drawn.
+struct Drawn {
+    std::string node;
+    std::string picture; // below the output folder, "/" separated; "" when not written
+    std::string report; // what the information box received
+};
+
+struct DrawnFile {
+    std::string file; // as listed
+    std::string folder; // below the output folder
+    std::vector<Drawn> nodes;
+};
+
+// The template files of the target: the file itself, or every .ui of the folder by name.
+bool ListTargets(const std::string& target, std::vector<std::string>& files, std::string& reason)
+{
+    const std::string absolute = AbsolutePath(target);
+    if (FileExists(absolute)) {
+        files.push_back(absolute);
+        return true;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(fs::path(absolute), ec)) {
+        reason = CannotReadReason(target);
+        return false;
+    }
+    for (const std::string& name : ListFolder(absolute, "*.ui"))
+        files.push_back(JoinPath(absolute, name));
+    if (files.empty()) {
+        reason = target + " holds no .ui file";
+        return false;
+    }
+    return true;
+}
+
+// The documents of the files as "Open" reads them. The reference files of an open plan are read
+// once and kept while the next file's plan names the same ones; each file's own elements are
+// taken out again after its drawing.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(clsOvrinInterface& document)
+        : mDocument(document)
+    {
+    }
+
+    bool Open(const std::string& file, std::string& reason)
+    {
+        const std::vector<PlannedFile> plan = PlanOpenFile(file);
+        std::vector<std::string> refs;
+        for (const PlannedFile& p : plan)
+            if (p.bExternal)
+                refs.push_back(p.path);
+        if (refs != mRefs || !mRefsRead) {
+            mDocument.Clear();
+            mRefs = refs;
+            mRefsRead = true;
+            for (const std::string& ref : refs)
+                if (!ReadFile(mDocument, ref, true, reason)) {
+                    mRefsRead = false;
+                    return false;
+                }
+        }
+        return ReadFile(mDocument, file, false, reason);
+    }
+
+    // Leaves only what the reference files hold.
+    void Close()
+    {
+        for (clsElements* list : { &mDocument.Layers(), &mDocument.Templates(), &mDocument.Fonts(),
+                 &mDocument.Headers() })
+            for (std::int32_t i = list->Count(); i >= 1; --i)
+                if (!list->ItemExist(i)->bExternal)
+                    list->Remove(i);
+    }
+
+private:
+    clsOvrinInterface& mDocument;
+    std::vector<std::string> mRefs;
+    bool mRefsRead = false;
+};
+
+// Encodes and writes pictures on other threads while the next screen is drawn: a screen-sized
+// PNG takes longer to compress than to draw.
+class PictureWriters {
+public:
+    explicit PictureWriters(std::string format)
+        : mFormat(std::move(format))
+    {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned threads = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+        for (unsigned i = 0; i < threads; ++i)
+            mThreads.emplace_back([this] { Work(); });
+    }
+    ~PictureWriters() { Finish(); }
+    PictureWriters(const PictureWriters&) = delete;
+    PictureWriters& operator=(const PictureWriters&) = delete;
+
+    void Write(QImage image, std::string path, std::size_t index)
+    {
+        std::unique_lock lock(mMutex);
+        // A few pictures wait at most: each holds a screen of pixels.
+        mRoom.wait(lock, [this] { return mQueue.size() < 2 * mThreads.size(); });
+        mQueue.push_back({ std::move(image), std::move(path), index });
+        mReady.notify_one();
+    }
+
+    // Waits for every picture; the reasons of those that could not be written, by index.
+    std::map<std::size_t, std::string> Finish()
+    {
+        {
+            std::lock_guard lock(mMutex);
+            mDone = true;
+        }
+        mReady.notify_all();
+        for (std::thread& t : mThreads)
+            t.join();
+        mThreads.clear();
+        return mFailures;
+    }
+
+private:
+    struct Job {
+        QImage image;
+        std::string path;
+        std::size_t index = 0;
+    };
+    void Work()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mMutex);
+                mReady.wait(lock, [this] { return mDone || !mQueue.empty(); });
+                if (mQueue.empty())
+                    return;
+                job = std::move(mQueue.front());
+                mQueue.pop_front();
+                mRoom.notify_one();
+            }
+            const std::string bytes = mFormat == "png" ? PngBytes(job.image) : PpmBytes(job.image);
+            std::string reason;
+            if (!WriteFileBytes(job.path, bytes, reason)) {
+                std::lock_guard lock(mMutex);
+                mFailures[job.index] = reason;
+            }
+        }
+    }
+
+    const std::string mFormat;
+    std::mutex mMutex;
+    std::condition_variable mReady;
+    std::condition_variable mRoom;
+    std::deque<Job> mQueue;
+    bool mDone = false;
+    std::map<std::size_t, std::string> mFailures;
+    std::vector<std::thread> mThreads;
+};
+
+// A folder name per file, unique even where the file system ignores letter case.
+std::string FolderFor(const std::string& file, std::set<std::string>& taken)
+{
+    const std::string base = SafeFileName(GetFileBaseName(file, false));
+    for (int n = 1;; ++n) {
+        std::string name = n == 1 ? base : base + "~" + std::to_string(n);
+        std::string lowered = name;
+        for (char& c : lowered)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (taken.insert(lowered).second)
+            return name;
+    }
+}
+
+std::string IndexPage(const std::vector<DrawnFile>& files, const std::string& target)
+{
+    std::string page = PageStart("ovrin8-cli render --all " + target,
+        "body { font-family: sans-serif; margin: 1em; }\n"
+        "figure { display: inline-block; margin: 0 1em 1em 0; vertical-align: top; }\n"
+        "img { border: 1px solid #888; max-width: 100%; }\n"
+        "pre { max-width: 800px; white-space: pre-wrap; color: #a00; }\n");
+    page += "<ul>\n";
+    for (const DrawnFile& f : files)
+        page += "<li><a href=\"#" + UrlPath(f.folder) + "\">" + HtmlText(f.file) + "</a> ("
+            + std::to_string(f.nodes.size()) + ")</li>\n";
+    page += "</ul>\n";
+    for (const DrawnFile& f : files) {
+        page += "<h2 id=\"" + UrlPath(f.folder) + "\">" + HtmlText(f.file) + "</h2>\n";
+        for (const Drawn& d : f.nodes) {
+            page += "<figure>\n";
+            if (!d.picture.empty())
+                page += "<a href=\"" + UrlPath(d.picture) + "\"><img src=\"" + UrlPath(d.picture)
+                    + "\" alt=\"" + HtmlText(d.node) + "\"/></a>\n";
+            page += "<figcaption>" + HtmlText(d.node);
+            if (!d.picture.empty())
+                page += " &#8212; <a href=\"" + UrlPath(d.picture) + "\">" + HtmlText(d.picture)
+                    + "</a>";
+            page += "</figcaption>\n";
+            if (!d.report.empty())
+                page += "<pre>" + HtmlText(d.report) + "</pre>\n";
+            page += "</figure>\n";
+        }
+    }
+    return page + PageEnd();
+}
+
+} // namespace
+
+int RunRenderAll(const RenderAllRequest& request)
+{
+    Progress progress;
+    bool failed = false;
+    auto error = [&](const std::string& reason) {
+        progress.Print("ovrin8-cli render: " + reason + "\n");
+        failed = true;
+    };
+    std::vector<std::string> files;
+    std::string reason;
+    if (!ListTargets(request.target, files, reason)) {
+        error(reason);
+        return kExitUsage;
+    }
+    std::error_code ec;
+    fs::create_directories(fs::path(request.outDir), ec);
+    if (!fs::is_directory(fs::path(request.outDir), ec)) {
+        error("cannot make the folder " + request.outDir);
+        return kExitUsage;
+    }
+
+    GuiApplicationScope gui;
+    clsOvrinInterface document;
+    ApplicationValues values;
+    TextRenderSink sink;
+    // One renderer for the run: every picture is decoded and every folder listed once.
+    SkinRenderer renderer(document, values, sink);
+    renderer.bFitToBackground = !request.fixedSize;
+    OpenedFiles opened(document);
+    PictureWriters writers(request.format);
+    std::set<std::string> folders;
+    std::vector<DrawnFile> drawn;
+    std::vector<std::pair<std::size_t, std::size_t>> written; // file and node, by writer index
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
+        const std::string name = GetFileBaseName(file, true);
+        values = request.values;
+        SetOpenedFile(values, file);
+        if (!opened.Open(file, reason)) {
+            error(reason);
+            continue;
+        }
+        DrawnFile out { file, FolderFor(file, folders), {} };
+        for (const ElementPtr& e : document.Layers()) {
+            if (e->bExternal || (e->ElementType() != "LAYER" && e->ElementType() != "STATE"))
+                continue;
+            if (out.nodes.empty())
+                fs::create_directories(fs::path(request.outDir) / out.folder, ec);
+            Drawn d { TopLevelNodeKey(*e), std::string(), std::string() };
+            progress.Step(i + 1, files.size(), name + " " + d.node);
+            sink.info.clear();
+            DrawingSurface preview(request.width, request.height);
+            renderer.DrawNode(d.node, preview);
+            d.report = sink.info;
+            if (!request.quiet && !d.report.empty())
+                progress.Print(name + " " + d.node + ":\n" + d.report);
+            d.picture = out.folder + "/" + SafeFileName(d.node) + "." + request.format;
+            writers.Write(
+                preview.Image(), (fs::path(request.outDir) / d.picture).string(), written.size());
+            written.emplace_back(drawn.size(), out.nodes.size());
+            out.nodes.push_back(std::move(d));
+        }
+        opened.Close();
+        drawn.push_back(std::move(out));
+    }
+    for (const auto& [index, why] : writers.Finish()) {
+        drawn[written[index].first].nodes[written[index].second].picture.clear();
+        error(why);
+    }
+    progress.Done();
+    const std::string index = (fs::path(request.outDir) / "index.html").string();
+    if (!WriteFileBytes(index, IndexPage(drawn, request.target), reason))
+        error(reason);
+    return failed ? kExitUsage : kExitOk;
+}
+
+} // namespace cli

@@ -1,0 +1,20 @@
+#pragma once
+// PNG and PPM files of the tool's pictures: RGB, eight bits a channel, no alpha. Written here
+// rather than by the toolkit's writers, which take several times as long for a screen-sized PNG:
+// review runs write a picture per screen.
+
+#include <QImage>
+
+#include <string>
+
+namespace cli {
+
+// The picture as a PNG file's bytes: every row unfiltered, deflated fast.
+std::string PngBytes(const QImage& image);
+// The picture as a binary PPM file's bytes (P6, maximum 255).
+std::string PpmBytes(const QImage& image);
+
+// Writes the bytes to the path, replacing the file; false with a reason that names the file.
+bool WriteFileBytes(const std::string& path, const std::string& bytes, std::string& reason);
+
+} // namespace cli
