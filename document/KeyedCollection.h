@@ -82,6 +82,24 @@ public:
         mIndex.reset();
     }
 
+    // Puts an item back at a 1-based position (Count() + 1 appends) under the key it carries, as
+    // undoing its removal does. The caller guarantees that the key is free.
+    void Insert(Ptr item, std::int32_t position)
+    {
+        if (position < 1 || position > Count() + 1)
+            throw std::out_of_range("no such position");
+        const std::size_t i = static_cast<std::size_t>(position - 1);
+        if (mIndex)
+            for (auto& entry : mIndex->positions)
+                if (entry.second >= i)
+                    ++entry.second;
+        mItems.insert(mItems.begin() + static_cast<std::ptrdiff_t>(i), item);
+        if (mIndex)
+            mIndex->positions.emplace(KeyOf(item), i);
+        else if (mItems.size() > kIndexThreshold)
+            BuildIndex();
+    }
+
     typename Items::const_iterator begin() const { return mItems.begin(); }
     typename Items::const_iterator end() const { return mItems.end(); }
     bool empty() const { return mItems.empty(); }

@@ -41,3 +41,11 @@ void clsProperties::Clear()
     mScriptLines = 0;
     KeyedCollection::Clear();
 }
+
+void clsProperties::Insert(PropertyPtr property, std::int32_t position)
+{
+    const bool scriptLine = property && property->Key() == kScriptLineKey;
+    KeyedCollection::Insert(std::move(property), position);
+    if (scriptLine)
+        ++mScriptLines;
+}

@@ -14,6 +14,8 @@ public:
     void Remove(std::int32_t position);
     void Remove(std::string_view key);
     void Clear();
+    // Puts a removed property back at its position under its key.
+    void Insert(PropertyPtr property, std::int32_t position);
 
     // How many properties are script lines (key ScriptLine), without looking at each.
     std::int32_t ScriptLineCount() const { return mScriptLines; }

@@ -2,86 +2,89 @@
 
 #include "PathText.h"
 #include "PreviewWidget.h"
-#include "StoredText.h"
+#include "PropertyPanel.h"
+#include "SelectionTool.h"
+#include "StructureMenus.h"
 #include "controls/MovableShape.h"
 #include "document/NodeKeys.h"
 #include "grid/PowGrid.h"
 #include "render/Cp1252.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QPlainTextEdit>
+#include <QTimer>
 
-const QStringList& EditorSession::ObjectTypes()
-{
-    static const QStringList types = {
-        QStringLiteral("TEXT"),
-        QStringLiteral("SPRITE"),
-        QStringLiteral("BUTTON"),
-        QStringLiteral("CHECKBOX"),
-        QStringLiteral("SLIDER"),
-        QStringLiteral("HSCROLLBAR"),
-        QStringLiteral("LIST"),
-        QStringLiteral("PUSHBUTTON"),
-    };
-    return types;
-}
-
-EditorSession::EditorSession(clsOvrinInterface& document, ApplicationValues& values,
+EditorSession::EditorSession(EditorDocument& document, ApplicationValues& values,
     const Widgets& widgets, EditorDialogs& dialogs, QObject* parent)
     : QObject(parent)
     , mDocument(document)
     , mValues(values)
     , mWidgets(widgets)
     , mDialogs(dialogs)
-    , mRenderer(document, values, *this)
-    , mTree(*widgets.tvwObjects, document)
+    , mRenderer(document.Document(), values, *this)
+    , mTree(*widgets.tvwObjects, document.Document())
 {
     // The preview takes the size of the skin background it shows.
     mRenderer.bFitToBackground = true;
-    BuildMenus();
+    mTree.SetSources(&mDocument.Sources());
+    mPanel = std::make_unique<PropertyPanel>(*this, *widgets.pgrProperty);
+    mSelection = std::make_unique<SelectionTool>(*this);
+    mMenus = std::make_unique<StructureMenus>(*this);
 
     TreeView* tree = mWidgets.tvwObjects;
     connect(tree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) { NodeClick(node); });
-    connect(tree, &TreeView::MouseDown, this, &EditorSession::TreeMouseDown);
-    connect(tree, &TreeView::NodeDoubleClick, this, &EditorSession::EditSelectedPropertyValue);
     connect(tree, &TreeView::NodeExpanding, this,
         [this](QTreeWidgetItem* node) { mTree.ExpandNode(node); });
-    mTree.SetSources(&mSources);
-
-    connect(mWidgets.pctTemplate, &PreviewWidget::MouseDown, this,
-        [this](Qt::MouseButton, int x, int y) { PreviewMouseDown(x, y); });
-    connect(
-        mWidgets.pctTemplate, &PreviewWidget::MouseMove, this, &EditorSession::PreviewMouseMove);
-
-    PowGrid* grid = mWidgets.pgrProperty;
-    grid->Headers()->Add(QStringLiteral("Property"), 100, true, pgText);
-    grid->Headers()->Add(QStringLiteral("Value"), 100, true, pgText)->ColumnEditable = true;
-    grid->Headers()->Add(QStringLiteral("IDKey"), 100, false, pgText);
-    grid->Headers()->Add(QStringLiteral("NodeKey"), 100, false, pgText);
-    grid->Headers()->Add(QStringLiteral("..."), 100, true, pgButton);
-    connect(grid, &PowGrid::ItemChanged, this, &EditorSession::GridItemChanged);
-    connect(grid, &PowGrid::Resize, this, &EditorSession::GridResize);
-
-    MovableShape* tool = mWidgets.mshObject;
-    tool->SetLockWidthResize(true);
-    tool->SetLockHeightResize(true);
-    tool->SetGridAlignSize(0);
-    tool->SetContainer(mWidgets.pctTemplate);
-    tool->hide();
-    tool->installEventFilter(this);
-    connect(tool, &MovableShape::StartMove, this, &EditorSession::ToolStartMove);
-    connect(tool, &MovableShape::Change, this, &EditorSession::ToolChange);
+    FollowDocument();
 }
 
 EditorSession::~EditorSession() = default;
 
-void EditorSession::SetModified(bool modified)
+void EditorSession::FollowDocument()
 {
-    if (mModified == modified)
-        return;
-    mModified = modified;
-    Q_EMIT ModifiedChanged(modified);
+    EditorDocument* doc = &mDocument;
+    connect(doc, &EditorDocument::ModifiedChanged, this, &EditorSession::ModifiedChanged);
+    // The tree changes node by node; the preview, the frame and the grid once per change.
+    connect(doc, &EditorDocument::LayerInserted, this, [this](const ElementPtr& l, std::int32_t p) {
+        mTree.LayerInserted(l, p);
+        RequestRefresh();
+    });
+    connect(doc, &EditorDocument::LayerRemoved, this, [this](const ElementPtr& l, std::int32_t) {
+        mTree.NodeRemoved(l->NodeKey);
+        if (CurrentLayer == l) {
+            CurrentLayer = nullptr;
+            CurrentElement = nullptr;
+        }
+        RequestRefresh();
+    });
+    connect(doc, &EditorDocument::ElementInserted, this,
+        [this](const ElementPtr& parent, const ElementPtr& e, std::int32_t p) {
+            mTree.ElementInserted(parent, e, p);
+            RequestRefresh();
+        });
+    connect(doc, &EditorDocument::ElementRemoved, this,
+        [this](const ElementPtr&, const ElementPtr& e, std::int32_t) {
+            mTree.NodeRemoved(e->NodeKey);
+            if (CurrentElement == e)
+                CurrentElement = nullptr;
+            RequestRefresh();
+        });
+    connect(doc, &EditorDocument::PropertyInserted, this,
+        [this](const ElementPtr& owner, const PropertyPtr& p, std::int32_t position) {
+            mTree.PropertyInserted(owner, p, position);
+            RequestRefresh();
+        });
+    connect(doc, &EditorDocument::PropertyRemoved, this,
+        [this](const ElementPtr&, const PropertyPtr& p, std::int32_t) {
+            mTree.NodeRemoved(p->NodeKey);
+            RequestRefresh();
+        });
+    connect(doc, &EditorDocument::PropertyChanged, this,
+        [this](const ElementPtr& owner, const PropertyPtr& p) {
+            mTree.PropertyChanged(owner, p);
+            RequestRefresh();
+        });
+    connect(doc, &EditorDocument::SelectionWanted, this, &EditorSession::SelectNode);
 }
 
 void EditorSession::AppendInfo(std::string_view text)
@@ -116,32 +119,6 @@ void EditorSession::ShowPreview()
     mWidgets.pctTemplate->ShowSurface();
 }
 
-// --- Document and tree ----------------------------------------------------------------------
-
-void EditorSession::ClearDocument()
-{
-    mDocument.Clear();
-    mSources.clear();
-    HideMovingTool();
-    mWidgets.tvwObjects->ClearNodes();
-    Q_EMIT LayerNameText(QString());
-    DrawingSurface& preview = mWidgets.pctTemplate->Surface();
-    preview.RemovePicture();
-    preview.Clear();
-    ShowPreview();
-}
-
-void EditorSession::SetSourceFile(const clsElement& topLevel, std::string file)
-{
-    mSources[&topLevel] = std::move(file);
-}
-
-std::string EditorSession::SourceFile(const clsElement& topLevel) const
-{
-    auto it = mSources.find(&topLevel);
-    return it == mSources.end() ? std::string() : it->second;
-}
-
 void EditorSession::AppendInfoLine(const QString& line)
 {
     mWidgets.txtInfo->appendPlainText(line);
@@ -151,7 +128,7 @@ bool EditorSession::RefuseExternal(const clsElement* topLevel, const QString& ti
 {
     if (!topLevel || !topLevel->bExternal)
         return false;
-    const std::string file = SourceFile(*topLevel);
+    const std::string file = mDocument.SourceFile(*topLevel);
     const QString name = file.empty() ? QStringLiteral("a reference file") : PathText(file);
     mDialogs.Message(EditorDialogs::Icon::Exclamation,
         QStringLiteral("This element comes from ") + name
@@ -160,21 +137,36 @@ bool EditorSession::RefuseExternal(const clsElement* topLevel, const QString& ti
     return true;
 }
 
-bool EditorSession::IsScriptLine(const clsElement& element, const clsProperty& property)
+void EditorSession::SetLockMove(bool locked)
 {
-    // Every property of a script element is written as a script line.
-    return element.ElementType() == "SCRIPT" || property.Key() == kScriptLineKey;
+    mLockMove = locked;
+    if (locked)
+        mWidgets.mshObject->hide();
+    else
+        PositionMovingTool();
 }
 
-bool EditorSession::RefuseValue(const clsElement& element, const clsProperty& property,
-    std::string_view raw, const QString& title)
+// --- Document and tree ----------------------------------------------------------------------
+
+void EditorSession::BlankPreview()
 {
-    // A script line that starts with "<" would be read back as a tag line.
-    if (!IsScriptLine(element, property) || !IsTagLikeScriptText(raw))
-        return false;
-    mDialogs.Message(EditorDialogs::Icon::Exclamation,
-        QStringLiteral("A script line cannot start with \"<\": it would be read as a tag."), title);
-    return true;
+    Q_EMIT LayerNameText(QString());
+    DrawingSurface& preview = mWidgets.pctTemplate->Surface();
+    preview.RemovePicture();
+    preview.Clear();
+    ShowPreview();
+}
+
+void EditorSession::OpenDocument(bool layersOnly, const std::function<void(EditorDocument&)>& fill)
+{
+    HideMovingTool();
+    mWidgets.tvwObjects->ClearNodes();
+    BlankPreview();
+    mDocument.Reset([&](clsOvrinInterface&) {
+        if (fill)
+            fill(mDocument);
+    });
+    mTree.FillObjectTree(layersOnly);
 }
 
 void EditorSession::FillObjectTree(bool layersOnly)
@@ -184,6 +176,7 @@ void EditorSession::FillObjectTree(bool layersOnly)
 
 void EditorSession::NodeClick(TreeView::Node* node)
 {
+    mRefreshPending = false; // this draws anyway
     HideMovingTool();
     const NodeDrawing drawn
         = mRenderer.DrawNode(TreeView::NodeKey(node), mWidgets.pctTemplate->Surface());
@@ -192,6 +185,20 @@ void EditorSession::NodeClick(TreeView::Node* node)
     ShowPreview();
     if (drawn.positionMovingTool)
         PositionMovingTool();
+}
+
+void EditorSession::SelectNode(const std::string& key)
+{
+    TreeView* tree = mWidgets.tvwObjects;
+    TreeView::Node* node = tree->Find(key);
+    if (!node) {
+        HideMovingTool();
+        tree->SetSelectedNode(nullptr);
+        RefreshPreview();
+        return;
+    }
+    tree->SetSelectedNode(node);
+    NodeClick(node);
 }
 
 TreeView::Node* EditorSession::SteppedLayerNode(int step) const
@@ -205,117 +212,43 @@ TreeView::Node* EditorSession::SteppedLayerNode(int step) const
         = node ? tree->indexOfTopLevelItem(node) : (step > 0 ? -1 : tree->topLevelItemCount());
     for (index += step; index >= 0 && index < tree->topLevelItemCount(); index += step) {
         TreeView::Node* candidate = tree->topLevelItem(index);
-        const std::string key = TreeView::NodeKey(candidate);
-        if (!key.empty() && (key.front() == 'L' || key.front() == 'S'))
+        const char kind = NodeKeyKind(TreeView::NodeKey(candidate));
+        if (kind == 'L' || kind == 'S')
             return candidate;
     }
     return nullptr;
 }
 
-// --- Edit operations --------------------------------------------------------------------------
+// --- Preview and moving tool -------------------------------------------------------------------
 
-void EditorSession::cmdSetProperty(clsProperty& property, std::string_view raw)
+void EditorSession::RefreshPreview()
 {
-    if (property.value != raw) {
-        property.value = std::string(raw);
-        SetModified(true);
-    }
+    mRefreshPending = false;
+    mRenderer.RefreshPreview(CurrentLayer, CurrentElement, mWidgets.pctTemplate->Surface());
+    ShowPreview();
+    PositionMovingTool();
 }
 
-bool EditorSession::cmdSetStringValue(
-    clsElement& element, clsProperty& property, std::string_view text)
+void EditorSession::RequestRefresh()
 {
-    const QString title = QStringLiteral("Edit Value");
-    std::string refusal;
-    const std::optional<std::string> raw = IsScriptLine(element, property)
-        ? StoredScriptLine(text, refusal)
-        : StoredValue(property.value, text, refusal);
-    if (!raw) {
-        mDialogs.Message(EditorDialogs::Icon::Exclamation, TextFromBytes(refusal), title);
-        return false;
-    }
-    cmdSetProperty(property, *raw);
-    return true;
-}
-
-PropertyPtr EditorSession::cmdAddProperty(
-    clsElement& element, std::string_view name, std::string_view raw)
-{
-    PropertyPtr p = element.Properties.Add(name, raw);
-    SetModified(true);
-    return p;
-}
-
-void EditorSession::cmdRemoveProperty(clsElement& element, const clsProperty& property)
-{
-    if (!element.Properties.ItemExist(property.IDKey()))
+    if (mRefreshPending)
         return;
-    element.Properties.Remove(property.IDKey());
-    SetModified(true);
+    mRefreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!mRefreshPending)
+            return;
+        // The box reports what this drawing misses, as after a click.
+        mWidgets.txtInfo->clear();
+        RefreshPreview();
+    });
 }
 
-ElementPtr EditorSession::cmdAddElement(
-    clsElement& layer, std::string_view name, std::string_view type)
+void EditorSession::PositionMovingTool()
 {
-    ElementPtr e = layer.SubElements().Add(name, type);
-    SetModified(true);
-    return e;
+    mSelection->PositionMovingTool();
 }
 
-void EditorSession::cmdRemoveElement(clsElement& layer, const clsElement& element)
+void EditorSession::HideMovingTool()
 {
-    if (!layer.SubElements().ItemExist(element.IDKey))
-        return;
-    layer.SubElements().Remove(element.IDKey);
-    SetModified(true);
-}
-
-ElementPtr EditorSession::cmdAddLayer(std::string_view name)
-{
-    ElementPtr e = mDocument.Layers().Add(name, "LAYER");
-    SetModified(true);
-    return e;
-}
-
-void EditorSession::cmdRemoveLayer(const clsElement& layer)
-{
-    if (!mDocument.Layers().ItemExist(layer.IDKey))
-        return;
-    mDocument.Layers().Remove(layer.IDKey);
-    SetModified(true);
-}
-
-std::string EditorSession::DefaultPropertyValue(std::string_view name)
-{
-    static constexpr std::string_view kZero[] = { "x", "y", "z", "w", "h" };
-    static constexpr std::string_view kEmptyText[] = {
-        "font",
-        "text",
-        "value",
-        "align",
-        "valign",
-        "bmpalign",
-        "bmpvalign",
-        "element_template",
-        "listmodel",
-        "iconspr",
-        "bmp",
-    };
-    static constexpr std::string_view kEmptySingle[] = { "onrelease", "onlongclick" };
-    static constexpr std::string_view kFlags[]
-        = { "hide", "id", "nostress", "simpleclicklist", "disable", "invert" };
-    for (std::string_view n : kZero)
-        if (n == name)
-            return "0";
-    for (std::string_view n : kEmptyText)
-        if (n == name)
-            return "\"\"";
-    for (std::string_view n : kEmptySingle)
-        if (n == name)
-            return "''";
-    for (std::string_view n : kFlags)
-        if (n == name)
-            return "<NOV>";
-    // An empty value would read back differently once another attribute follows it.
-    return "\"\"";
+    mSelection->HideMovingTool();
 }

@@ -139,6 +139,28 @@ QIcon Arrow(bool forward)
     });
 }
 
+// A curved arrow back (undo) or forward (redo).
+QIcon TurnArrow(bool forward)
+{
+    return Drawn([forward](QPainter& g) {
+        if (!forward) {
+            g.translate(kSize, 0);
+            g.scale(-1, 1);
+        }
+        QPen pen(QColor(40, 90, 170), 2.2);
+        pen.setCapStyle(Qt::RoundCap);
+        g.setPen(pen);
+        g.setBrush(Qt::NoBrush);
+        QPainterPath curve;
+        curve.moveTo(4, 15);
+        curve.cubicTo(3, 7, 10, 4, 15, 8);
+        g.drawPath(curve);
+        g.setPen(Qt::NoPen);
+        g.setBrush(QColor(40, 90, 170));
+        g.drawPolygon(QPolygonF() << QPointF(17.5, 3.5) << QPointF(17.5, 11) << QPointF(10.5, 9));
+    });
+}
+
 } // namespace
 
 QList<QIcon> MakeMainImageList()
@@ -165,6 +187,8 @@ QList<QIcon> MakeMainImageList()
            << Arrow(true) // 19 next
            << Tile(QColor(70, 70, 70), QStringLiteral("{}")) // 20 SCRIPT
            << Tile(QColor(170, 140, 20), QStringLiteral("St")) // 21 STATE
-           << Tile(QColor(90, 160, 220), QStringLiteral("U")); // 22 USELAYER
+           << Tile(QColor(90, 160, 220), QStringLiteral("U")) // 22 USELAYER
+           << TurnArrow(false) // 23 undo
+           << TurnArrow(true); // 24 redo
     return images;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The main image list imlMain: 22 pictures of 20 x 20 pixels for the toolbar and the tree,
-// drawn by the program itself.
+// The main image list imlMain: pictures of 20 x 20 pixels for the toolbar and the tree, drawn by
+// the program itself.
 
 #include <QIcon>
 #include <QList>
@@ -17,6 +17,8 @@ enum ImagePosition {
     kImageUnlocked = 7,
     kImagePrevious = 18,
     kImageNext = 19,
+    kImageUndo = 23,
+    kImageRedo = 24,
 };
 
 QList<QIcon> MakeMainImageList();

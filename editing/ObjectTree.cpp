@@ -76,6 +76,7 @@ void ObjectTree::FillObjectTree(bool layersOnly)
     mView.setUpdatesEnabled(false);
     mView.hide();
     mView.ClearNodes();
+    mLayersOnly = layersOnly;
     mFilling = true;
     mPendingRoots.clear();
     mView.ReserveKeys(CountNodes(mDocument.Layers()) + CountNodes(mDocument.Templates()));
@@ -132,8 +133,8 @@ void ObjectTree::MarkExternal(TreeView::Node* root, const clsElement& element)
     }
 }
 
-TreeView::Node* ObjectTree::AddElementNode(
-    TreeView::Node* parent, clsElement& element, std::string_view key, TreeView::Node* reuse)
+TreeView::Node* ObjectTree::AddElementNode(TreeView::Node* parent, clsElement& element,
+    std::string_view key, TreeView::Node* reuse, int index)
 {
     // A loop with its own stack: sub-elements may nest as deep as a document holds them.
     struct Pending {
@@ -155,6 +156,8 @@ TreeView::Node* ObjectTree::AddElementNode(
         } else if (!item.parent && mFilling) {
             node = mView.AddDetached(item.key, ElementText(e));
             mPendingRoots.append(node);
+        } else if (index >= 0 && !first) {
+            node = mView.Insert(item.parent, index, item.key, ElementText(e));
         } else {
             node = mView.Add(item.parent, item.key, ElementText(e));
         }
@@ -199,20 +202,20 @@ ElementPtr ObjectTree::DefinitionOf(const clsProperty& property) const
 }
 
 TreeView::Node* ObjectTree::ShowPropertyNode(
-    TreeView::Node* parent, clsProperty& property, TreeView::Node* propertyNode)
+    TreeView::Node* parent, clsProperty& property, TreeView::Node* propertyNode, int index)
 {
     if (propertyNode) {
         if (TreeView::Node* child = TreeView::NodeFirstChild(propertyNode))
             mView.Remove(child);
     } else {
         const std::string parentKey = TreeView::NodeKey(parent);
-        if (parentKey.empty()) {
-            propertyNode = mView.Add(parent, {}, QString());
-        } else {
-            const std::string key = PropertyNodeKey(property.IDKey(), parentKey);
-            propertyNode = mView.Add(parent, key, QString());
+        std::string key;
+        if (!parentKey.empty()) {
+            key = PropertyNodeKey(property.IDKey(), parentKey);
             property.NodeKey = key;
         }
+        propertyNode = index >= 0 ? mView.Insert(parent, index, key, QString())
+                                  : mView.Add(parent, key, QString());
         TreeView::SetNodeTag(propertyNode, kPropertyTag, &property);
     }
     TreeView::SetNodeText(propertyNode, PropertyText(property));
@@ -257,4 +260,71 @@ void ObjectTree::ExpandNode(TreeView::Node* node)
         AddElementNode(node, *definition, {}, child);
     else
         mView.Remove(child);
+}
+
+// --- Following the document's changes ------------------------------------------------------
+
+bool ObjectTree::Shows(const clsElement& topLevel) const
+{
+    const std::string& type = topLevel.ElementType();
+    return !mLayersOnly || type == "LAYER" || type == "STATE";
+}
+
+void ObjectTree::LayerInserted(const ElementPtr& layer, std::int32_t position)
+{
+    if (!Shows(*layer))
+        return;
+    // Before the node of the next layer shown, else after every root.
+    int index = mView.topLevelItemCount();
+    const clsElements& layers = mDocument.Layers();
+    for (std::int32_t i = position + 1; i <= layers.Count(); ++i) {
+        if (TreeView::Node* next = mView.Find(layers.Item(i)->NodeKey)) {
+            if (!next->parent()) {
+                index = mView.indexOfTopLevelItem(next);
+                break;
+            }
+        }
+    }
+    const std::string key = TopLevelNodeKey(*layer);
+    layer->NodeKey = key;
+    AddElementNode(nullptr, *layer, key, nullptr, index);
+}
+
+void ObjectTree::ElementInserted(
+    const ElementPtr& parent, const ElementPtr& element, std::int32_t position)
+{
+    TreeView::Node* parentNode = mView.Find(parent->NodeKey);
+    if (!parentNode)
+        return;
+    std::string key;
+    const char kind = NodeKeyKind(parent->NodeKey);
+    if (kind == 'L')
+        key = ElementNodeKey(element->IDKey, parent->NodeKey);
+    else if (kind == 'S' && element->IsUseLayer())
+        key = UsedLayerNodeKey(element->IDKey, parent->NodeKey);
+    if (!key.empty())
+        element->NodeKey = key;
+    // Property nodes come first, then the children in their order.
+    AddElementNode(parentNode, *element, key, nullptr, parent->Properties.Count() + position - 1);
+}
+
+void ObjectTree::NodeRemoved(const std::string& nodeKey)
+{
+    if (TreeView::Node* node = mView.Find(nodeKey))
+        mView.Remove(node);
+}
+
+void ObjectTree::PropertyInserted(
+    const ElementPtr& owner, const PropertyPtr& property, std::int32_t position)
+{
+    if (TreeView::Node* ownerNode = mView.Find(owner->NodeKey))
+        ShowPropertyNode(ownerNode, *property, nullptr, position - 1);
+}
+
+void ObjectTree::PropertyChanged(const ElementPtr& owner, const PropertyPtr& property)
+{
+    TreeView::Node* ownerNode = mView.Find(owner->NodeKey);
+    TreeView::Node* node = mView.Find(property->NodeKey);
+    if (ownerNode && node)
+        ShowPropertyNode(ownerNode, *property, node);
 }

@@ -26,21 +26,33 @@ public:
     // Rebuilds the whole tree from the document; layersOnly leaves out headers, templates and
     // top-level elements other than layers and states.
     void FillObjectTree(bool layersOnly);
+    bool LayersOnly() const { return mLayersOnly; }
 
     // Adds the node of one element below parent (a root when null) with the key (may be
     // empty), then its property nodes and its sub-elements. A keyless node given as `reuse`
     // becomes the element's node instead of a new one.
+    // With an index, the element's node goes to that place among the parent's children.
     TreeView::Node* AddElementNode(TreeView::Node* parent, clsElement& element,
-        std::string_view key, TreeView::Node* reuse = nullptr);
+        std::string_view key, TreeView::Node* reuse = nullptr, int index = -1);
 
     // Creates the node of a property below parent when propertyNode is null, or refreshes
     // propertyNode; sets its text and, for a template or font reference, the place of the
     // definition's subtree, which is built when the node is first expanded.
-    TreeView::Node* ShowPropertyNode(
-        TreeView::Node* parent, clsProperty& property, TreeView::Node* propertyNode);
+    TreeView::Node* ShowPropertyNode(TreeView::Node* parent, clsProperty& property,
+        TreeView::Node* propertyNode, int index = -1);
 
     // Builds the definition subtree of a property node that still holds its placeholder.
     void ExpandNode(TreeView::Node* node);
+
+    // What changed in the document, node by node (no refill).
+    void LayerInserted(const ElementPtr& layer, std::int32_t position);
+    void ElementInserted(
+        const ElementPtr& parent, const ElementPtr& element, std::int32_t position);
+    void PropertyInserted(
+        const ElementPtr& owner, const PropertyPtr& property, std::int32_t position);
+    void PropertyChanged(const ElementPtr& owner, const PropertyPtr& property);
+    // A layer, element or property went: its node and subtree go too.
+    void NodeRemoved(const std::string& nodeKey);
 
     void ElementTypeIcon(TreeView::Node* node, const clsElement& element);
 
@@ -54,11 +66,14 @@ public:
 private:
     // The template or font a property names, or null.
     ElementPtr DefinitionOf(const clsProperty& property) const;
+    // Whether a top-level element has a node in the current mode.
+    bool Shows(const clsElement& topLevel) const;
     // Dims a root's subtree that is not saved with the file.
     void MarkExternal(TreeView::Node* root, const clsElement& element);
 
     // While the tree is filled, root nodes are built apart and shown together at the end.
     bool mFilling = false;
+    bool mLayersOnly = false;
     QList<TreeView::Node*> mPendingRoots;
 
     TreeView& mView;

@@ -1,10 +1,10 @@
-// The property grid: the rows of the current element, value edits and the choosers.
-#include "EditorSession.h"
+#include "PropertyPanel.h"
 
+#include "EditorSession.h"
 #include "PathText.h"
+#include "SetStringValueCommand.h"
 #include "document/NodeKeys.h"
 #include "grid/PowGrid.h"
-#include "paths/PathFunctions.h"
 #include "render/Colors.h"
 #include "render/Cp1252.h"
 
@@ -28,22 +28,35 @@ void FillChoices(clsComboList& list, const clsElements& definitions)
 
 } // namespace
 
-void EditorSession::FillPropertyGrid(clsElement* element)
+PropertyPanel::PropertyPanel(EditorSession& session, PowGrid& grid)
+    : mSession(session)
+    , mGrid(grid)
 {
-    PowGrid* grid = mWidgets.pgrProperty;
+    mGrid.Headers()->Add(QStringLiteral("Property"), 100, true, pgText);
+    mGrid.Headers()->Add(QStringLiteral("Value"), 100, true, pgText)->ColumnEditable = true;
+    mGrid.Headers()->Add(QStringLiteral("IDKey"), 100, false, pgText);
+    mGrid.Headers()->Add(QStringLiteral("NodeKey"), 100, false, pgText);
+    mGrid.Headers()->Add(QStringLiteral("..."), 100, true, pgButton);
+    connect(&mGrid, &PowGrid::ItemChanged, this, &PropertyPanel::ItemChanged);
+    connect(&mGrid, &PowGrid::Resize, this, &PropertyPanel::Resized);
+}
+
+void PropertyPanel::Fill(clsElement* element)
+{
     // Refilling removes the rows under an open editor: close it first.
-    grid->HideInputs();
-    mFillingGrid = true;
-    grid->SetAutoRefresh(false);
-    grid->Items()->Clear();
+    mGrid.HideInputs();
+    mFilling = true;
+    mGrid.SetAutoRefresh(false);
+    mGrid.Items()->Clear();
     if (element) {
+        const clsOvrinInterface& doc = mSession.Document();
         for (const PropertyPtr& p : element->Properties) {
-            auto row = grid->Items()->Add();
+            auto row = mGrid.Items()->Add();
             const std::string_view key = p->Key();
             if (key == "template")
-                FillChoices(row->ComboList(kColumnValue), mDocument.Templates());
+                FillChoices(row->ComboList(kColumnValue), doc.Templates());
             else if (key == "fonttype")
-                FillChoices(row->ComboList(kColumnValue), mDocument.Fonts());
+                FillChoices(row->ComboList(kColumnValue), doc.Fonts());
             if (key == "template" || key == "fonttype")
                 row->SetDataType(kColumnValue, pgRowList);
             else if (IsOneOf(key, { "color", "bmp", "iconspr", "bg" }))
@@ -60,25 +73,26 @@ void EditorSession::FillPropertyGrid(clsElement* element)
             row->SetCellText(kColumnNodeKey, TextFromBytes(p->NodeKey));
         }
     }
-    mFillingGrid = false;
-    grid->RedrawGrid();
+    mFilling = false;
+    mGrid.RedrawGrid();
 }
 
-void EditorSession::GridResize()
+void PropertyPanel::Resized()
 {
-    mWidgets.pgrProperty->AutoSizeHeadersFull();
-    mWidgets.pgrProperty->RedrawGrid();
+    mGrid.AutoSizeHeadersFull();
+    mGrid.RedrawGrid();
 }
 
-void EditorSession::GridItemChanged(PowGridItem* item, int column)
+void PropertyPanel::ItemChanged(PowGridItem* item, int column)
 {
-    if (mFillingGrid || !item)
+    if (mFilling || !item)
         return;
     if (column == kColumnValue) {
-        PropertyEdited(item);
+        ValueEdited(item);
     } else if (column == kColumnButton) {
-        if (RefuseExternal(CurrentLayer ? CurrentLayer.get() : CurrentElement.get(),
-                QStringLiteral("Edit Value")))
+        const ElementPtr& layer = mSession.CurrentLayer;
+        if (mSession.RefuseExternal(
+                layer ? layer.get() : mSession.CurrentElement.get(), QStringLiteral("Edit Value")))
             return;
         const QString name = item->CellText(kColumnName);
         if (name == QLatin1String("color"))
@@ -89,42 +103,45 @@ void EditorSession::GridItemChanged(PowGridItem* item, int column)
     }
 }
 
-void EditorSession::PropertyEdited(PowGridItem* item)
+void PropertyPanel::ValueEdited(PowGridItem* item)
 {
-    TreeView* tree = mWidgets.tvwObjects;
-    TreeView::Node* propertyNode = tree->Find(BytesFromText(item->CellText(kColumnNodeKey)));
-    if (!propertyNode)
-        return;
     ElementPtr layer;
     ElementPtr element;
     PropertyPtr property;
-    ResolveNodeKey(mDocument, TreeView::NodeKey(propertyNode), layer, element, property);
+    ResolveNodeKey(mSession.Document(), BytesFromText(item->CellText(kColumnNodeKey)), layer,
+        element, property);
     if (!property || !element)
         return;
-    if (RefuseExternal(layer ? layer.get() : element.get(), QStringLiteral("Edit Value"))) {
-        NodeClick(propertyNode); // the grid shows the stored value again
+    // Whatever happens, the grid shows what is stored once the event loop turns.
+    mSession.RequestRefresh();
+    const QString title = QStringLiteral("Edit Value");
+    if (mSession.RefuseExternal(layer ? layer.get() : element.get(), title))
         return;
-    }
     std::string text = BytesFromText(item->CellText(kColumnValue));
     // A list stores the chosen definition's name, which is what the file refers to.
     const std::string_view key = property->Key();
     if (key == "template" || key == "fonttype") {
-        const clsElements& definitions
-            = key == "template" ? mDocument.Templates() : mDocument.Fonts();
+        const clsOvrinInterface& doc = mSession.Document();
+        const clsElements& definitions = key == "template" ? doc.Templates() : doc.Fonts();
         if (ElementPtr chosen = definitions.ItemExist(text))
             text = chosen->strName;
     }
-    if (cmdSetStringValue(*element, *property, text))
-        mTree.ShowPropertyNode(tree->Find(element->NodeKey), *property, propertyNode);
-    // The click redraws the element and refills the grid with what was stored.
-    NodeClick(propertyNode);
+    std::string refusal;
+    std::unique_ptr<SetStringValueCommand> command
+        = SetStringValueCommand::Create(mSession.Doc(), element, property, text, refusal);
+    if (!command) {
+        mSession.Dialogs().Message(EditorDialogs::Icon::Exclamation, TextFromBytes(refusal), title);
+        return;
+    }
+    if (command->Changes())
+        mSession.Push(command.release());
 }
 
-void EditorSession::ChooseColor(PowGridItem* item)
+void PropertyPanel::ChooseColor(PowGridItem* item)
 {
     const ColorValue current = ParseColor(BytesFromText(item->CellText(kColumnValue)));
     const std::optional<QColor> chosen
-        = mDialogs.ChooseColor(QColor(RedOf(current), GreenOf(current), BlueOf(current)));
+        = mSession.Dialogs().ChooseColor(QColor(RedOf(current), GreenOf(current), BlueOf(current)));
     if (!chosen)
         return;
     item->SetCellText(kColumnValue,
@@ -133,21 +150,21 @@ void EditorSession::ChooseColor(PowGridItem* item)
             .arg(chosen->green(), 2, 16, QLatin1Char('0'))
             .arg(chosen->blue(), 2, 16, QLatin1Char('0'))
             .toUpper());
-    PropertyEdited(item);
+    ValueEdited(item);
 }
 
-void EditorSession::ChooseImage(PowGridItem* item)
+void PropertyPanel::ChooseImage(PowGridItem* item)
 {
     std::int16_t phases = 1;
     std::int32_t stripe = 0;
     bool grabCenter = false;
-    const std::string path = mRenderer.ParseImageReference(
+    const std::string path = mSession.Renderer().ParseImageReference(
         BytesFromText(item->CellText(kColumnValue)), phases, stripe, grabCenter);
-    const std::optional<QString> chosen = mDialogs.OpenFile(
+    const std::optional<QString> chosen = mSession.Dialogs().OpenFile(
         QStringLiteral("Ovrin Image Files (*.bmp;*.spr)|*.bmp;*.spr|All Files|*.*"),
         QStringLiteral("Select Image"), PathText(path));
     if (!chosen)
         return;
     item->SetCellText(kColumnValue, QFileInfo(*chosen).fileName());
-    PropertyEdited(item);
+    ValueEdited(item);
 }

@@ -1,7 +1,9 @@
-// Selection in the preview and the moving tool.
-#include "EditorSession.h"
+#include "SelectionTool.h"
 
+#include "EditorSession.h"
+#include "MoveElementCommand.h"
 #include "PreviewWidget.h"
+#include "PropertyPanel.h"
 #include "controls/MovableShape.h"
 #include "document/Numbers.h"
 #include "grid/PowGrid.h"
@@ -10,58 +12,58 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 
-#include <vector>
-
-void EditorSession::RefreshPreview()
+SelectionTool::SelectionTool(EditorSession& session)
+    : mSession(session)
 {
-    mRenderer.RefreshPreview(CurrentLayer, CurrentElement, mWidgets.pctTemplate->Surface());
-    ShowPreview();
-    PositionMovingTool();
+    const EditorSession::Widgets& w = mSession.Views();
+    connect(w.pctTemplate, &PreviewWidget::MouseDown, this,
+        [this](Qt::MouseButton, int x, int y) { PreviewMouseDown(x, y); });
+    connect(w.pctTemplate, &PreviewWidget::MouseMove, this, &SelectionTool::PreviewMouseMove);
+
+    MovableShape* tool = w.mshObject;
+    tool->SetLockWidthResize(true);
+    tool->SetLockHeightResize(true);
+    tool->SetGridAlignSize(0);
+    tool->SetContainer(w.pctTemplate);
+    tool->hide();
+    tool->installEventFilter(this);
+    connect(tool, &MovableShape::StartMove, this, &SelectionTool::StartMove);
+    connect(tool, &MovableShape::Change, this, &SelectionTool::Change);
 }
 
-void EditorSession::PositionMovingTool()
+void SelectionTool::PositionMovingTool()
 {
     mDragging = false;
-    MovableShape* tool = mWidgets.mshObject;
-    if (!CurrentElement) {
+    const EditorSession::Widgets& w = mSession.Views();
+    MovableShape* tool = w.mshObject;
+    const ElementPtr& element = mSession.CurrentElement;
+    if (!element) {
         tool->hide();
-        mWidgets.pgrProperty->HideInputs();
-        mWidgets.pgrProperty->Items()->Clear();
-        mWidgets.pgrProperty->RedrawGrid();
+        mSession.Panel().Fill(nullptr);
         return;
     }
-    tool->setVisible(!mLockMove);
-    tool->Move(CurrentElement->X, CurrentElement->y, CurrentElement->Width, CurrentElement->Height);
+    tool->setVisible(!mSession.LockMove());
+    tool->Move(element->X, element->y, element->Width, element->Height);
     tool->raise();
-    FillPropertyGrid(CurrentElement.get());
+    mSession.Panel().Fill(element.get());
 }
 
-void EditorSession::HideMovingTool()
+void SelectionTool::HideMovingTool()
 {
     mDragging = false;
-    mWidgets.mshObject->hide();
-    CurrentElement = nullptr;
-    CurrentLayer = nullptr;
-    mWidgets.pgrProperty->HideInputs();
-    mWidgets.pgrProperty->Items()->Clear();
-    mWidgets.pgrProperty->RedrawGrid();
-    mWidgets.txtInfo->clear();
+    const EditorSession::Widgets& w = mSession.Views();
+    w.mshObject->hide();
+    mSession.CurrentElement = nullptr;
+    mSession.CurrentLayer = nullptr;
+    mSession.Panel().Fill(nullptr);
+    w.txtInfo->clear();
 }
 
-void EditorSession::SetLockMove(bool locked)
+void SelectionTool::PreviewMouseDown(int px, int py)
 {
-    mLockMove = locked;
-    if (locked)
-        mWidgets.mshObject->hide();
-    else
-        PositionMovingTool();
-}
-
-void EditorSession::PreviewMouseDown(int px, int py)
-{
-    if (!CurrentLayer)
+    if (!mSession.CurrentLayer)
         return;
-    clsElement& layer = *CurrentLayer;
+    clsElement& layer = *mSession.CurrentLayer;
     std::int32_t defaultDepth = 0;
     if (PropertyPtr z = layer.Properties.PropertyExist("z"))
         defaultDepth = IsNumeric(z->value) ? RoundToInt<std::int32_t>(LeadingNumber(z->value)) : 0;
@@ -80,92 +82,80 @@ void EditorSession::PreviewMouseDown(int px, int py)
                 && y < static_cast<std::int64_t>(e.y) + e.Height)
             || e.NodeKey.empty())
             continue;
-        const std::int32_t depth = ValueOrDefault(mDocument.GetElementValue("z", e), defaultDepth);
+        const std::int32_t depth
+            = ValueOrDefault(mSession.Document().GetElementValue("z", e), defaultDepth);
         if (!hit || depth >= hitDepth) {
             hit = &e;
             hitDepth = depth;
         }
     }
 
-    TreeView* tree = mWidgets.tvwObjects;
+    TreeView* tree = mSession.Views().tvwObjects;
     if (TreeView::Node* selected = tree->SelectedNode())
         tree->Collapse(selected);
     TreeView::Node* node = tree->Find(hit ? hit->NodeKey : layer.NodeKey);
     if (!node)
         return;
     // A press beside every element of the layer already shown alone would draw the same again.
-    if (!hit && !CurrentElement && node == tree->SelectedNode() && CurrentLayer.get() == &layer)
+    if (!hit && !mSession.CurrentElement && node == tree->SelectedNode()
+        && mSession.CurrentLayer.get() == &layer)
         return;
-    NodeClick(node);
+    mSession.NodeClick(node);
     tree->SetSelectedNode(node);
 }
 
-void EditorSession::PreviewMouseMove(int x, int y)
+void SelectionTool::PreviewMouseMove(int x, int y)
 {
-    Q_EMIT PointerPositionText(QStringLiteral("X:%1 Y:%2").arg(x).arg(y));
+    Q_EMIT mSession.PointerPositionText(QStringLiteral("X:%1 Y:%2").arg(x).arg(y));
 }
 
-void EditorSession::SetElementProperty(
-    clsElement& element, std::string_view name, std::string_view value)
-{
-    TreeView* tree = mWidgets.tvwObjects;
-    PropertyPtr property = element.Properties.PropertyExist(name);
-    TreeView::Node* node = nullptr;
-    if (!property) {
-        property = cmdAddProperty(element, name, "");
-        if (TreeView::Node* elementNode = tree->Find(element.NodeKey)) {
-            const std::string key = "P" + property->IDKey() + "|" + element.NodeKey;
-            node = tree->Add(elementNode, key, QString());
-            property->NodeKey = key;
-        }
-    } else {
-        node = tree->Find(property->NodeKey);
-    }
-    cmdSetProperty(*property, value);
-    if (node)
-        TreeView::SetNodeText(node, ObjectTree::PropertyText(*property));
-}
-
-void EditorSession::ToolStartMove()
+void SelectionTool::StartMove()
 {
     mDragging = true;
-    mDragStart = mWidgets.mshObject->pos();
-    if (CurrentElement)
-        mDragBase = QPoint(CurrentElement->XProperty, CurrentElement->YProperty);
+    mDragStart = mSession.Views().mshObject->pos();
+    if (const ElementPtr& e = mSession.CurrentElement)
+        mDragBase = QPoint(e->XProperty, e->YProperty);
 }
 
-bool EditorSession::eventFilter(QObject* watched, QEvent* event)
+bool SelectionTool::eventFilter(QObject* watched, QEvent* event)
 {
     // While the tool is dragged, the preview shows the element where the release would put it.
-    if (watched == mWidgets.mshObject && event->type() == QEvent::Move && mDragging
-        && CurrentElement) {
-        const QPoint offset = mWidgets.mshObject->pos() - mDragStart;
-        mRenderer.SetDisplacement(CurrentElement.get(), offset.x(), offset.y());
-        mQuietInfo = true;
-        mRenderer.RefreshPreview(CurrentLayer, CurrentElement, mWidgets.pctTemplate->Surface());
-        mQuietInfo = false;
-        mRenderer.SetDisplacement(nullptr, 0, 0);
-        ShowPreview();
+    const EditorSession::Widgets& w = mSession.Views();
+    if (watched == w.mshObject && event->type() == QEvent::Move && mDragging
+        && mSession.CurrentElement) {
+        const QPoint offset = w.mshObject->pos() - mDragStart;
+        SkinRenderer& renderer = mSession.Renderer();
+        renderer.SetDisplacement(mSession.CurrentElement.get(), offset.x(), offset.y());
+        mSession.mQuietInfo = true;
+        renderer.RefreshPreview(
+            mSession.CurrentLayer, mSession.CurrentElement, w.pctTemplate->Surface());
+        mSession.mQuietInfo = false;
+        renderer.SetDisplacement(nullptr, 0, 0);
+        mSession.ShowPreview();
     }
     return QObject::eventFilter(watched, event);
 }
 
-void EditorSession::ToolChange(int, int, int, int, int offsetX, int offsetY)
+void SelectionTool::Change(int, int, int, int, int offsetX, int offsetY)
 {
-    if (!CurrentElement) {
+    const ElementPtr element = mSession.CurrentElement;
+    if (!element) {
         mDragging = false;
         return;
     }
-    clsElement& element = *CurrentElement;
     // The live frames drew the element elsewhere: the move starts where it stood before.
-    const QPoint base = mDragging ? mDragBase : QPoint(element.XProperty, element.YProperty);
+    const QPoint base = mDragging ? mDragBase : QPoint(element->XProperty, element->YProperty);
     mDragging = false;
-    if (RefuseExternal(
-            CurrentLayer ? CurrentLayer.get() : CurrentElement.get(), QStringLiteral("Move"))) {
-        RefreshPreview(); // back where it is
+    const ElementPtr& layer = mSession.CurrentLayer;
+    if (mSession.RefuseExternal(layer ? layer.get() : element.get(), QStringLiteral("Move"))) {
+        mSession.RefreshPreview(); // back where it is
         return;
     }
-    SetElementProperty(element, "x", std::to_string(static_cast<std::int64_t>(base.x()) + offsetX));
-    SetElementProperty(element, "y", std::to_string(static_cast<std::int64_t>(base.y()) + offsetY));
-    RefreshPreview();
+    // The release that moved nothing still writes where the element was drawn, when it lacks
+    // its x or y; otherwise it is no step, and only the frame goes back.
+    const std::int64_t x = static_cast<std::int64_t>(base.x()) + offsetX;
+    const std::int64_t y = static_cast<std::int64_t>(base.y()) + offsetY;
+    if (MoveElementCommand::WouldChange(*element, x, y))
+        mSession.Push(new MoveElementCommand(mSession.Doc(), element, x, y));
+    mSession.RequestRefresh();
 }

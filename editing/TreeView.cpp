@@ -117,6 +117,16 @@ TreeView::Node* TreeView::Add(Node* parent, std::string_view key, const QString&
     return node;
 }
 
+TreeView::Node* TreeView::Insert(Node* parent, int index, std::string_view key, const QString& text)
+{
+    Node* node = AddDetached(key, text);
+    if (parent)
+        parent->insertChild(index, node);
+    else
+        insertTopLevelItem(index, node);
+    return node;
+}
+
 TreeView::Node* TreeView::Find(std::string_view key) const
 {
     if (key.empty())

@@ -22,6 +22,8 @@ public:
     // Appends a node as the last child of parent (the last root when parent is null); a
     // non-empty key must be unique in the tree.
     Node* Add(Node* parent, std::string_view key, const QString& text);
+    // The same at a 0-based place among the parent's children (or the roots).
+    Node* Insert(Node* parent, int index, std::string_view key, const QString& text);
     // A root node that is shown only once AddRoots takes it: a subtree built before it is shown
     // costs the view nothing per node.
     Node* AddDetached(std::string_view key, const QString& text);

@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUndoStack>
 
 #include <filesystem>
 
@@ -39,9 +40,10 @@ const QString kTemplateFilter = QStringLiteral("User Interface File Ovrin8|*.ui"
 // The least a pane of the window keeps: 100 pixels at 96 dots per inch.
 constexpr int kPaneMinimumTwips = 1500;
 
+// The window's caption while a file or folder is open; "[*]" shows whether it is modified.
 QString Caption(const QString& name)
 {
-    return QLatin1String(kApplicationTitle) + QStringLiteral(" <") + name + QLatin1Char('>');
+    return QLatin1String(kApplicationTitle) + QStringLiteral(" <") + name + QStringLiteral(">[*]");
 }
 
 QFont VerdanaFont()
@@ -90,7 +92,7 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     : QMainWindow(parent)
     , mDialogs(dialogs ? std::move(dialogs) : std::make_shared<ToolkitDialogs>(this))
 {
-    setWindowTitle(QLatin1String(kApplicationTitle));
+    setWindowTitle(QLatin1String(kApplicationTitle) + QStringLiteral("[*]"));
     imlMain = MakeMainImageList();
     setWindowIcon(imlMain.at(kImageSettings - 1));
     LoadSettings(mValues);
@@ -166,6 +168,7 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     mSession = std::make_unique<EditorSession>(mDocument, mValues, widgets, *mDialogs, this);
     connect(mSession.get(), &EditorSession::PointerPositionText, stbPanel1, &QLabel::setText);
     connect(mSession.get(), &EditorSession::LayerNameText, stbPanel2, &QLabel::setText);
+    connect(mSession.get(), &EditorSession::ModifiedChanged, this, &QWidget::setWindowModified);
     connect(splMain, &Splitter::EndResize, mSession.get(), &EditorSession::RefreshPreview);
     connect(splInfo, &Splitter::EndResize, mSession.get(), &EditorSession::RefreshPreview);
 
@@ -191,6 +194,8 @@ void frmEditor::BuildToolbar()
         { "Open", "Open", "Open Template File", kImageOpen },
         { "All", "Dir", "Open All Template Directory", kImageFolder },
         { "Save", "Save", "Save Skin", kImageSave },
+        { "Undo", "Undo", "Undo", kImageUndo },
+        { "Redo", "Redo", "Redo", kImageRedo },
         { "Move", "Lock", "Lock move", kImageUnlocked },
         { "Settings", "Settings", "Edit General Settings", kImageSettings },
         { "Prev", "Prev", "Previous Layer", kImagePrevious },
@@ -208,6 +213,23 @@ void frmEditor::BuildToolbar()
     }
     // Nothing to save until a file is open.
     Button(QStringLiteral("Save"))->setEnabled(false);
+
+    // Undo and Redo name the step they would take back or do again.
+    QUndoStack& stack = mDocument.UndoStack();
+    QAction* undo = Button(QStringLiteral("Undo"));
+    QAction* redo = Button(QStringLiteral("Redo"));
+    undo->setShortcuts(QKeySequence::Undo);
+    redo->setShortcuts(QKeySequence::Redo);
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(&stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(&stack, &QUndoStack::undoTextChanged, undo, [undo](const QString& text) {
+        undo->setToolTip(text.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + text);
+    });
+    connect(&stack, &QUndoStack::redoTextChanged, redo, [redo](const QString& text) {
+        redo->setToolTip(text.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + text);
+    });
 }
 
 QAction* frmEditor::Button(const QString& key) const
@@ -216,6 +238,13 @@ QAction* frmEditor::Button(const QString& key) const
         if (a->objectName() == key)
             return a;
     return nullptr;
+}
+
+QString frmEditor::CaptionShown() const
+{
+    QString caption = windowTitle();
+    caption.remove(QStringLiteral("[*]"));
+    return caption;
 }
 
 void frmEditor::SetCaption(const QString& name)
@@ -232,7 +261,7 @@ void frmEditor::ButtonClick(const QString& key)
             return;
         QString name = PathText(mValues.CurrentTemplateFile);
         const std::optional<QString> chosen
-            = mDialogs->OpenFile(kTemplateFilter, windowTitle(), name);
+            = mDialogs->OpenFile(kTemplateFilter, CaptionShown(), name);
         if (chosen)
             OpenTemplatePath(ChosenPath(*chosen));
     } else if (key == QLatin1String("Dir")) {
@@ -244,6 +273,10 @@ void frmEditor::ButtonClick(const QString& key)
             OpenFolder(folder);
     } else if (key == QLatin1String("Save")) {
         SaveCommand();
+    } else if (key == QLatin1String("Undo")) {
+        mDocument.UndoStack().undo();
+    } else if (key == QLatin1String("Redo")) {
+        mDocument.UndoStack().redo();
     } else if (key == QLatin1String("Lock")) {
         QAction* lock = Button(key);
         lock->setIcon(imlMain.at((lock->isChecked() ? kImageLocked : kImageUnlocked) - 1));
@@ -259,17 +292,18 @@ void frmEditor::ButtonClick(const QString& key)
     }
 }
 
-void frmEditor::ReadPlanned(const std::string& path, bool external)
+void frmEditor::ReadPlanned(EditorDocument& document, const std::string& path, bool external)
 {
     // The top-level elements a reference file adds are remembered with its name.
-    std::vector<const clsElements*> lists
-        = { &mDocument.Headers(), &mDocument.Templates(), &mDocument.Fonts(), &mDocument.Layers() };
+    clsOvrinInterface& doc = document.Document();
+    const std::vector<const clsElements*> lists
+        = { &doc.Headers(), &doc.Templates(), &doc.Fonts(), &doc.Layers() };
     std::vector<std::int32_t> before;
     for (const clsElements* list : lists)
         before.push_back(list->Count());
     ReadReport report;
     // A file that cannot be read is passed over.
-    if (!ReadTemplateFile(mDocument, path, external, &report))
+    if (!ReadTemplateFile(doc, path, external, &report))
         return;
     if (!report.notKept.empty())
         mNotKept.push_back(NotKeptMessage(path, report));
@@ -277,7 +311,7 @@ void frmEditor::ReadPlanned(const std::string& path, bool external)
         return;
     for (std::size_t i = 0; i < lists.size(); ++i)
         for (std::int32_t n = before[i] + 1; n <= lists[i]->Count(); ++n)
-            mSession->SetSourceFile(*lists[i]->Item(n), path);
+            document.SetSourceFile(*lists[i]->Item(n), path);
 }
 
 void frmEditor::ReportLinesNotKept()
@@ -325,7 +359,6 @@ bool frmEditor::OpenTemplatePath(const std::string& path)
             QStringLiteral("Unable to open ") + fileName, QStringLiteral("Open"));
         return false;
     }
-    mSession->ClearDocument();
     BusyPointer busy;
     mValues.CurrentTemplateFile = file;
     SetCaption(PathText(GetFileBaseName(file, true)));
@@ -333,12 +366,12 @@ bool frmEditor::OpenTemplatePath(const std::string& path)
     if (!format.empty())
         mValues.CurrentSkinFormat = format;
     mFolderView = false;
-    for (const PlannedFile& planned : PlanOpenFile(file))
-        ReadPlanned(planned.path, planned.bExternal);
+    mSession->OpenDocument(false, [&](EditorDocument& document) {
+        for (const PlannedFile& planned : PlanOpenFile(file))
+            ReadPlanned(document, planned.path, planned.bExternal);
+    });
     RememberStamp(file);
-    mSession->FillObjectTree(false);
     Button(QStringLiteral("Save"))->setEnabled(true);
-    mSession->SetModified(false);
     ReportLinesNotKept();
     return true;
 }
@@ -346,27 +379,26 @@ bool frmEditor::OpenTemplatePath(const std::string& path)
 void frmEditor::OpenFolder(const QString& folderName)
 {
     const std::string folder = PathBytes(QDir::toNativeSeparators(folderName));
-    mSession->ClearDocument();
     BusyPointer busy;
     SetCaption(folderName);
     const std::vector<PlannedFile> plan = PlanOpenFolder(folder);
     mValues.CurrentTemplateFile = JoinPath(folder, "");
-    for (const PlannedFile& planned : plan) {
-        if (planned.bListed && mValues.CurrentTemplateFile == JoinPath(folder, ""))
-            mValues.CurrentTemplateFile = planned.path;
-        ReadPlanned(planned.path, false);
-        if (planned.bListed) {
-            const std::string format = SkinFormatFromName(GetFileBaseName(planned.path, false));
-            if (!format.empty())
-                mValues.CurrentSkinFormat = format;
+    mSession->OpenDocument(true, [&](EditorDocument& document) {
+        for (const PlannedFile& planned : plan) {
+            if (planned.bListed && mValues.CurrentTemplateFile == JoinPath(folder, ""))
+                mValues.CurrentTemplateFile = planned.path;
+            ReadPlanned(document, planned.path, false);
+            if (planned.bListed) {
+                const std::string format = SkinFormatFromName(GetFileBaseName(planned.path, false));
+                if (!format.empty())
+                    mValues.CurrentSkinFormat = format;
+            }
         }
-    }
+    });
     mFolderView = true;
     mStampKnown = false;
-    mSession->FillObjectTree(true);
     // A merged view of many files cannot be saved as one file.
     Button(QStringLiteral("Save"))->setEnabled(false);
-    mSession->SetModified(false);
     ReportLinesNotKept();
 }
 
@@ -378,8 +410,8 @@ bool frmEditor::SaveCommand()
             QStringLiteral("A folder view cannot be saved."), title);
         return false;
     }
-    const std::optional<QString> chosen
-        = mDialogs->SaveFile(kTemplateFilter, windowTitle(), PathText(mValues.CurrentTemplateFile));
+    const std::optional<QString> chosen = mDialogs->SaveFile(
+        kTemplateFilter, CaptionShown(), PathText(mValues.CurrentTemplateFile));
     if (!chosen)
         return false;
     const std::string name = ChosenPath(*chosen);
@@ -400,7 +432,7 @@ bool frmEditor::SaveCommand()
     bool saved = false;
     {
         BusyPointer busy;
-        saved = SaveTemplateFile(mDocument, name, reason);
+        saved = SaveTemplateFile(mDocument.Document(), name, reason);
     }
     if (!saved) {
         mDialogs->Message(EditorDialogs::Icon::Exclamation,
@@ -410,7 +442,7 @@ bool frmEditor::SaveCommand()
     mValues.CurrentTemplateFile = name;
     RememberStamp(name);
     SetCaption(PathText(GetFileBaseName(name, true)));
-    mSession->SetModified(false);
+    mDocument.MarkSaved();
     mDialogs->Message(EditorDialogs::Icon::Information, QStringLiteral("Saving complete"), title);
     return true;
 }

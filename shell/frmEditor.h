@@ -2,8 +2,8 @@
 // The main window: toolbar, the three nested splitters with the preview, the information box,
 // the object tree and the property grid, the status bar, and the toolbar's commands.
 
-#include "document/clsOvrinInterface.h"
 #include "editing/EditorDialogs.h"
+#include "editing/EditorDocument.h"
 #include "paths/ApplicationValues.h"
 
 #include <QIcon>
@@ -53,7 +53,8 @@ public:
     bool FolderView() const { return mFolderView; }
 
     ApplicationValues& Values() { return mValues; }
-    clsOvrinInterface& Document() { return mDocument; }
+    clsOvrinInterface& Document() { return mDocument.Document(); }
+    EditorDocument& Doc() { return mDocument; }
     EditorSession& Session() { return *mSession; }
     QAction* Button(const QString& key) const;
 
@@ -77,17 +78,19 @@ protected:
 private:
     void BuildToolbar();
     void SetCaption(const QString& name);
+    // The caption as it reads, without the modified marker's placeholder.
+    QString CaptionShown() const;
     void ShowSettings();
     void ShowAbout();
     void StepLayer(int step);
-    void ReadPlanned(const std::string& path, bool external);
+    void ReadPlanned(EditorDocument& document, const std::string& path, bool external);
     // Writes the lines that the files just read did not keep into the information box.
     void ReportLinesNotKept();
     // The file as it was on disk when it was opened or last saved.
     void RememberStamp(const std::string& path);
     bool ChangedOnDisk(const std::string& path) const;
 
-    clsOvrinInterface mDocument;
+    EditorDocument mDocument;
     ApplicationValues mValues;
     std::shared_ptr<EditorDialogs> mDialogs;
     std::unique_ptr<EditorSession> mSession;

@@ -59,7 +59,7 @@ struct Editor {
         layout->addWidget(widgets.pgrProperty);
         layout->addWidget(widgets.txtInfo);
         widgets.pgrProperty->setMinimumSize(400, 400);
-        session = std::make_unique<EditorSession>(doc, values, widgets, dialogs);
+        session = std::make_unique<EditorSession>(document, values, widgets, dialogs);
         window->resize(1600, 700);
         window->show();
     }
@@ -85,7 +85,8 @@ struct Editor {
         void PopupMenu(QMenu&, const QPoint&) override { }
     } dialogs;
 
-    clsOvrinInterface doc;
+    EditorDocument document;
+    clsOvrinInterface& doc = document.Document();
     ApplicationValues values;
     EditorSession::Widgets widgets;
     std::unique_ptr<QWidget> window;

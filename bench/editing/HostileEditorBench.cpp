@@ -69,18 +69,18 @@ struct Editor {
         layout->addWidget(widgets.tvwObjects);
         layout->addWidget(widgets.pgrProperty);
         layout->addWidget(widgets.txtInfo);
-        session = std::make_unique<EditorSession>(doc, values, widgets, dialogs);
+        session = std::make_unique<EditorSession>(document, values, widgets, dialogs);
         window->resize(1400, 700);
         window->show();
     }
     void Open(const std::string& text)
     {
-        session->ClearDocument();
-        ReadTemplateText(doc, text, false);
-        session->FillObjectTree(false);
+        session->OpenDocument(
+            false, [&](EditorDocument& d) { ReadTemplateText(d.Document(), text, false); });
     }
     NoDialogs dialogs;
-    clsOvrinInterface doc;
+    EditorDocument document;
+    clsOvrinInterface& doc = document.Document();
     ApplicationValues values;
     EditorSession::Widgets widgets;
     std::unique_ptr<QWidget> window;

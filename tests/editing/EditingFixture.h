@@ -2,7 +2,9 @@
 // An editor session on its own widgets, over a small skin written for the test: a layer of
 // overlapping 40 x 30 boxes, a text with a template, a flag, a missing picture, and a state.
 
+#include "GridUserInput.h"
 #include "HostileFiles.h"
+#include "PointerDriver.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
 
@@ -14,6 +16,9 @@
 #include "grid/PowGrid.h"
 #include "paths/OpenPlan.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
@@ -72,16 +77,27 @@ protected:
         layout->addWidget(widgets.tvwObjects);
         layout->addWidget(widgets.pgrProperty);
         layout->addWidget(widgets.txtInfo);
-        session = std::make_unique<EditorSession>(doc, values, widgets, dialogs);
+        session = std::make_unique<EditorSession>(document, values, widgets, dialogs);
         window->resize(1600, 700);
         window->show();
         widgets.pgrProperty->setMinimumSize(500, 400);
 
         values.CurrentTemplateFile = file;
-        for (const PlannedFile& planned : PlanOpenFile(file))
-            ReadTemplateFile(doc, planned.path, planned.bExternal);
-        session->FillObjectTree(false);
+        session->OpenDocument(false, [&](EditorDocument& d) {
+            for (const PlannedFile& planned : PlanOpenFile(file))
+                ReadTemplateFile(d.Document(), planned.path, planned.bExternal);
+        });
     }
+
+    // Opens a document of the given text instead.
+    void Load(const std::string& text)
+    {
+        session->OpenDocument(
+            false, [&](EditorDocument& d) { ReadTemplateText(d.Document(), text, false); });
+    }
+
+    // Lets the views follow what changed (they redraw once the event loop turns).
+    static void Settle() { QApplication::processEvents(); }
 
     TreeView::Node* Node(const std::string& key) const { return widgets.tvwObjects->Find(key); }
 
@@ -122,6 +138,7 @@ protected:
     {
         dialogs.menuChoices.push_back(Q(item));
         QTest::mouseClick(widgets.tvwObjects->viewport(), Qt::RightButton, {}, NodePoint(key));
+        Settle();
     }
 
     void DoubleClick(const std::string& key)
@@ -129,6 +146,7 @@ protected:
         const QPoint p = NodePoint(key);
         QTest::mouseClick(widgets.tvwObjects->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseDClick(widgets.tvwObjects->viewport(), Qt::LeftButton, {}, p);
+        Settle();
     }
 
     // Opens a node with the keyboard, as the user does.
@@ -176,15 +194,34 @@ protected:
         ClickCell(row, 1);
         QLineEdit* input = widgets.pgrProperty->txtInput();
         ASSERT_FALSE(input->isHidden());
-        input->selectAll();
-        input->setText(Q(text));
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        if (*text)
+            QTest::keyClicks(input, Q(text));
+        else
+            QTest::keyClick(input, Qt::Key_Delete);
         QTest::keyClick(input, Qt::Key_Return);
+        Settle();
+    }
+
+    // Chooses an entry of a list cell with the mouse: the cell, the drop-down, the entry.
+    void ChooseInList(const char* name, const QString& entry, int occurrence = 0)
+    {
+        const int row = Row(name);
+        ASSERT_GT(row, 0) << name;
+        ClickCell(row, 1);
+        QComboBox* combo = widgets.pgrProperty->cmbInput();
+        ASSERT_FALSE(combo->isHidden());
+        GridUser::ClickOn(combo);
+        QApplication::processEvents();
+        GridUser::ClickListEntry(combo, entry, occurrence);
+        Settle();
     }
 
     void MouseDownInPreview(int x, int y)
     {
         QTest::mousePress(widgets.pctTemplate, Qt::LeftButton, {}, QPoint(x, y));
         QTest::mouseRelease(widgets.pctTemplate, Qt::LeftButton, {}, QPoint(x, y));
+        Settle();
     }
 
     std::string Raw(const char* layer, const char* element, const char* property) const
@@ -195,7 +232,8 @@ protected:
 
     TempFolder folder;
     std::string file;
-    clsOvrinInterface doc;
+    EditorDocument document;
+    clsOvrinInterface& doc = document.Document();
     ApplicationValues values;
     ScriptedDialogs dialogs;
     EditorSession::Widgets widgets;

@@ -46,10 +46,7 @@ TEST_F(Editing, TreeKeysFollowTheDocument)
 
 TEST_F(Editing, NodeKeysOfALayerElementPropertyAndTemplate)
 {
-    doc.Clear();
-    ReadTemplateText(
-        doc, "<template list_row font=a font=b>\n<layer main>\n<button button1 x=1>\n", false);
-    session->FillObjectTree(false);
+    Load("<template list_row font=a font=b>\n<layer main>\n<button button1 x=1>\n");
     for (const char* key :
         { "Lmain", "Ebutton1|Lmain", "Px|Ebutton1|Lmain", "Pfont|Tlist_row", "Pfont[0]|Tlist_row" })
         EXPECT_NE(Node(key), nullptr) << key;
@@ -65,9 +62,7 @@ TEST_F(Editing, EveryUseOfATemplateShowsItsDefinitionWhenOpened)
         chain += "<template t" + std::to_string(i) + " template=t" + std::to_string(i + 1)
             + " template=t" + std::to_string(i + 1) + ">\n";
     chain += "<layer main>\n<text a template=t1>\n<text b template=t1>\n";
-    doc.Clear();
-    ReadTemplateText(doc, chain, false);
-    session->FillObjectTree(false);
+    Load(chain);
     // Both uses of t1, and both uses of t2 inside it, open on the definition's properties.
     for (const char* key : { "Ptemplate|Ea|Lmain", "Ptemplate|Eb|Lmain" }) {
         TreeView::Node* use = Node(key);
@@ -88,9 +83,7 @@ TEST_F(Editing, EveryUseOfATemplateShowsItsDefinitionWhenOpened)
 
 TEST_F(Editing, ATemplateThatLeadsBackToItselfStops)
 {
-    doc.Clear();
-    ReadTemplateText(doc, "<template a template=b>\n<template b template=a>\n", false);
-    session->FillObjectTree(false);
+    Load("<template a template=b>\n<template b template=a>\n");
     TreeView::Node* a = Node("Ta");
     ASSERT_NE(a, nullptr);
     // a > template=b > TEMPLATE:b > template=a > TEMPLATE:a (a leaf: a is being shown).
@@ -109,9 +102,7 @@ TEST_F(Editing, ATemplateThatLeadsBackToItselfStops)
 
 TEST_F(Editing, AChainLongerThanTheLookupFollowsEndsAsALeaf)
 {
-    doc.Clear();
-    ReadTemplateText(doc, TemplateChainText(clsOvrinInterface::kChainLinkLimit + 10), false);
-    session->FillObjectTree(false);
+    Load(TemplateChainText(clsOvrinInterface::kChainLinkLimit + 10));
     TreeView::Node* use = Node("Ptemplate|Ee0|Lmain");
     ASSERT_NE(use, nullptr);
     // Opened the way the tree opens a node, level after level (the view follows each one): as
@@ -161,10 +152,7 @@ TEST_F(Editing, ResolveNodeKeyConsequences)
 
 TEST_F(Editing, AStateThatUsesALayerTwiceResolvesBothUsesToIt)
 {
-    doc.Clear();
-    ReadTemplateText(
-        doc, "<layer status>\n<state s>\n<uselayer status/>\n<uselayer status/>\n", false);
-    session->FillObjectTree(false);
+    Load("<layer status>\n<state s>\n<uselayer status/>\n<uselayer status/>\n");
     ASSERT_NE(Node("Ustatus[0]|Ss"), nullptr);
     Click("Ustatus[0]|Ss");
     ASSERT_NE(session->CurrentLayer, nullptr);
@@ -195,9 +183,8 @@ TEST_F(Editing, NodeClicksSelectAndDraw)
 
     // A keyless node blanks the preview and empties the information box.
     Click("Lmain");
-    TreeView::Node* keyless = Node("Ptemplate|Et|Lmain")->child(0);
-    widgets.tvwObjects->SetSelectedNode(keyless);
-    session->NodeClick(keyless);
+    Expand(Node("Ptemplate|Et|Lmain"));
+    ClickNode(Node("Ptemplate|Et|Lmain")->child(0));
     EXPECT_EQ(session->CurrentLayer, nullptr);
     EXPECT_TRUE(widgets.txtInfo->toPlainText().isEmpty());
     const QImage& blank = widgets.pctTemplate->Surface().Image();
@@ -234,21 +221,17 @@ TEST_F(Editing, RightClickMenusByKey)
 
 TEST_F(Editing, DoubleClickEditKeepsTheQuotes)
 {
-    TreeView::Node* node = Node("Ptext|Eq|Lmain");
-    widgets.tvwObjects->SetSelectedNode(node);
     dialogs.inputs.push_back(Q("New words"));
-    session->EditSelectedPropertyValue();
+    DoubleClick("Ptext|Eq|Lmain");
     EXPECT_EQ(Raw("main", "q", "text"), "'New words'");
     EXPECT_EQ(dialogs.prompts.value(0), Q("Edit Value: Enter new Value [Quoted text]"));
     EXPECT_EQ(Node("Ptext|Eq|Lmain")->text(0), Q("text='New words'"));
     EXPECT_TRUE(session->Modified());
 
     // A flag is not edited this way; an empty answer changes nothing.
-    widgets.tvwObjects->SetSelectedNode(Node("Phide|Eflag|Lmain"));
-    session->EditSelectedPropertyValue();
-    widgets.tvwObjects->SetSelectedNode(Node("Ptext|Eq|Lmain"));
+    DoubleClick("Phide|Eflag|Lmain");
     dialogs.inputs.push_back(Q(""));
-    session->EditSelectedPropertyValue();
+    DoubleClick("Ptext|Eq|Lmain");
     EXPECT_EQ(dialogs.prompts.size(), 2);
     EXPECT_EQ(Raw("main", "q", "text"), "'New words'");
 }
@@ -322,10 +305,10 @@ TEST_F(Editing, RowSettingsOfThePropertyGrid)
     ClickCell(Row("x"), 1);
     QLineEdit* input = widgets.pgrProperty->txtInput();
     ASSERT_FALSE(input->isHidden());
-    input->clear();
-    QTest::keyClicks(input, Q("4a2"));
+    QTest::keyClicks(input, Q("4a2")); // over the selected old value
     EXPECT_EQ(input->text(), Q("42"));
     QTest::keyClick(input, Qt::Key_Return);
+    Settle();
     EXPECT_EQ(Raw("main", "flag", "x"), "42");
 }
 
@@ -337,13 +320,7 @@ TEST_F(Editing, TemplateListOffersExternalTemplatesAndStoresTheName)
     EXPECT_EQ(item->DataType(1), pgRowList);
     const clsComboList& list = item->ComboList(1);
     ASSERT_EQ(list.Count(), 4); // tref, tbase (reference file) and tbase, tother (this file)
-    ClickCell(row, 1);
-    QComboBox* combo = widgets.pgrProperty->cmbInput();
-    ASSERT_FALSE(combo->isHidden());
-    const int tref = combo->findText(Q("tref"));
-    ASSERT_GE(tref, 0);
-    combo->setCurrentIndex(tref);
-    Q_EMIT combo->activated(tref);
+    ChooseInList("template", Q("tref"));
     EXPECT_EQ(Raw("main", "t", "template"), "tref");
     TreeView::Node* node = Node("Ptemplate|Et|Lmain");
     Expand(node);
@@ -352,14 +329,7 @@ TEST_F(Editing, TemplateListOffersExternalTemplatesAndStoresTheName)
 
     // Two definitions named alike: the name is stored, not the suffixed key.
     Click("Et|Lmain");
-    ClickCell(Row("template"), 1);
-    const int second = combo->findText(Q("tbase"), Qt::MatchExactly);
-    int last = second;
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i) == Q("tbase"))
-            last = i;
-    combo->setCurrentIndex(last);
-    Q_EMIT combo->activated(last);
+    ChooseInList("template", Q("tbase"), 1);
     EXPECT_EQ(Raw("main", "t", "template"), "tbase");
 }
 
@@ -402,10 +372,9 @@ TEST_F(Editing, ImageChooserPresetsTheFoundFileOrNothing)
 
 TEST_F(Editing, AddElementLayerAndProperty)
 {
-    Click("Lmain");
     dialogs.inputs = { Q("title"), Q("title") };
-    session->AddElement(Q("TEXT"));
-    session->AddElement(Q("TEXT"));
+    RightClick("Lmain", "TEXT");
+    RightClick("Lmain", "TEXT");
     ElementPtr first = Element("main", "title");
     ElementPtr second = Element("main", "title[0]");
     EXPECT_EQ(first->ElementType(), "TEXT");
@@ -413,20 +382,18 @@ TEST_F(Editing, AddElementLayerAndProperty)
     EXPECT_NE(Node("Etitle[0]|Lmain"), nullptr);
     EXPECT_EQ(second->NodeKey, "Etitle[0]|Lmain");
 
-    // Names that the file cannot carry are refused.
+    // Names that the file cannot carry are refused (each offered again, then cancelled).
     const char* const refused[] = { "my title", "a|b", "x=1" };
     for (const char* name : refused) {
-        dialogs.inputs.push_back(Q(name));
-        session->AddElement(Q("TEXT"));
+        dialogs.inputs = { Q(name), std::nullopt };
+        RightClick("Lmain", "TEXT");
     }
     EXPECT_EQ(doc.Layers().Item("main")->SubElements().Count(), 9);
     EXPECT_EQ(dialogs.messages.size(), 3);
 
-    Click("Etitle|Lmain");
     dialogs.inputs = { Q("X"), Q("hide"), Q("onclick") };
-    session->AddProperty();
-    session->AddProperty();
-    session->AddProperty();
+    for (int i = 0; i < 3; ++i)
+        RightClick("Etitle|Lmain", "Add Property");
     EXPECT_EQ(Raw("main", "title", "x"), "0");
     EXPECT_EQ(Raw("main", "title", "hide"), "<NOV>");
     EXPECT_EQ(Raw("main", "title", "onclick"), "\"\"");
@@ -434,7 +401,7 @@ TEST_F(Editing, AddElementLayerAndProperty)
     EXPECT_TRUE(widgets.pgrProperty->Items()->Item(Row("hide"))->LockEdit());
 
     dialogs.inputs.push_back(Q("extra"));
-    session->AddLayer();
+    RightClick("Lmain", "Add New Layer");
     EXPECT_NE(doc.Layers().ItemExist("extra"), nullptr);
     EXPECT_NE(Node("Lextra"), nullptr);
     EXPECT_TRUE(session->Modified());
@@ -453,9 +420,7 @@ TEST_F(Editing, ARefusedNameIsOfferedAgainForCorrection)
 
 TEST_F(Editing, ScriptLinesThatWouldReadAsTagsAreRefused)
 {
-    doc.Clear();
-    ReadTemplateText(doc, "<layer L>\n<script s>\na = 1;\n</script>\n</layer>\n", false);
-    session->FillObjectTree(false);
+    Load("<layer L>\n<script s>\na = 1;\n</script>\n</layer>\n");
     const struct {
         const char* how;
         const char* text;
@@ -491,25 +456,21 @@ TEST_F(Editing, ScriptLinesThatWouldReadAsTagsAreRefused)
 TEST_F(Editing, RemoveCommands)
 {
     // "Remove Object" on a template does nothing.
-    Click("Ttbase[0]");
-    session->RemoveSelectedNode();
+    RightClick("Ttbase[0]", "Remove Object");
     EXPECT_NE(doc.Templates().ItemExist("tbase[0]"), nullptr);
     EXPECT_FALSE(session->Modified());
 
     // A property of a layer is removed too.
-    Click("Pz|Lmain");
-    session->RemoveSelectedNode();
+    RightClick("Pz|Lmain", "Remove Property");
     EXPECT_EQ(doc.Layers().Item("main")->Properties.ItemExist("z"), nullptr);
     EXPECT_EQ(Node("Pz|Lmain"), nullptr);
 
-    Click("Px|Eb|Lmain");
-    session->RemoveSelectedNode();
+    RightClick("Px|Eb|Lmain", "Remove Property");
     EXPECT_EQ(Raw("main", "b", "x"), "(none)");
     EXPECT_EQ(Node("Px|Eb|Lmain"), nullptr);
     EXPECT_EQ(session->CurrentElement, Element("main", "b"));
 
-    Click("Eb|Lmain");
-    session->RemoveSelectedNode();
+    RightClick("Eb|Lmain", "Remove Object");
     EXPECT_EQ(doc.Layers().Item("main")->SubElements().ItemExist("b"), nullptr);
     EXPECT_EQ(Node("Eb|Lmain"), nullptr);
     // The views show the node the tree selects next, not the removed element.
@@ -518,8 +479,7 @@ TEST_F(Editing, RemoveCommands)
     EXPECT_EQ(widgets.tvwObjects->SelectedNode(), Node("Ec|Lmain"));
     EXPECT_EQ(widgets.pgrProperty->Items()->Item(1)->CellText(2), Q("x"));
 
-    Click("Lmain");
-    session->RemoveSelectedNode();
+    RightClick("Lmain", "Remove Layer");
     EXPECT_EQ(doc.Layers().ItemExist("main"), nullptr);
     EXPECT_EQ(Node("Lmain"), nullptr);
     EXPECT_EQ(Node("Ea|Lmain"), nullptr);
@@ -551,7 +511,7 @@ TEST_F(Editing, PointerPositionInTheStatusBar)
     QString text;
     QObject::connect(
         session.get(), &EditorSession::PointerPositionText, [&](const QString& t) { text = t; });
-    session->PreviewMouseMove(12, 345);
+    QTest::mouseMove(widgets.pctTemplate, QPoint(12, 345));
     EXPECT_EQ(text, Q("X:12 Y:345"));
 }
 
@@ -613,7 +573,7 @@ TEST_F(Dragging, ThePreviewFollowsTheDragBeforeTheRelease)
 TEST_F(Dragging, LockHidesTheToolAndReleasingItShowsIt)
 {
     Click("Ea|Lmain");
-    session->SetLockMove(true);
+    session->SetLockMove(true); // what the toolbar's Lock button does
     EXPECT_TRUE(widgets.mshObject->isHidden());
     Click("Eb|Lmain");
     EXPECT_TRUE(widgets.mshObject->isHidden());

@@ -5,7 +5,7 @@
 
 #include "grid/PowGrid.h"
 #include "shell/frmSettings.h"
-#include "tests/grid/GridUserInput.h"
+#include "GridUserInput.h"
 
 #include <QLineEdit>
 #include <QPushButton>

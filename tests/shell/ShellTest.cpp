@@ -100,6 +100,7 @@ protected:
         QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(input, QLatin1String(text));
         QTest::keyClick(input, Qt::Key_Return);
+        QApplication::processEvents(); // the views follow the change
     }
 
     std::string Bytes(const std::string& path) const
@@ -120,7 +121,7 @@ TEST_F(Shell, OpenReadsTheReferenceFilesFirstAndKeepsTheirTemplatesOut)
     EXPECT_FALSE(window->Button(QStringLiteral("Save"))->isEnabled());
     window->Values().CurrentSkinFormat.clear();
     Open();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ovrin8 Template Editor <main_800_480.ui>"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ovrin8 Template Editor <main_800_480.ui>[*]"));
     EXPECT_EQ(window->Values().CurrentSkinFormat, "800_480");
     EXPECT_EQ(window->Values().CurrentTemplateFile, mainFile);
     EXPECT_TRUE(window->Button(QStringLiteral("Save"))->isEnabled());
@@ -166,7 +167,7 @@ TEST_F(Shell, TheFolderCommandShowsEveryFileOnceAndDisablesSave)
     EXPECT_FALSE(window->Button(QStringLiteral("Save"))->isEnabled());
     EXPECT_EQ(window->windowTitle(),
         QStringLiteral("Ovrin8 Template Editor <") + Q(folder / "skin/common/ui")
-            + QLatin1Char('>'));
+            + QStringLiteral(">[*]"));
     // The common ui folder is also its own ..\..\common\ui: each file is read once.
     clsOvrinInterface once;
     ReadTemplateFile(once, folder / "skin/common/ui/common_dialogs.ui", false);
@@ -189,7 +190,7 @@ TEST_F(Shell, SaveAsksBeforeOverwritingAndKeepsABackup)
     std::string before;
     ReadFileBytes(mainFile, before);
     Click("Etitle|Lmain_menu");
-    window->Session().SetElementProperty(*window->Session().CurrentElement, "x", "5");
+    TypeValue("x", "5");
     EXPECT_TRUE(window->Session().Modified());
 
     // Declined: nothing written, not even the backup.
@@ -229,7 +230,7 @@ TEST_F(Shell, SaveAsksBeforeOverwritingAndKeepsABackup)
     EXPECT_EQ(dialogs->messages.size(), asked + 1); // only "Saving complete"
     EXPECT_FALSE(FileExists(folder / "skin/800_480/ui/copy.bak"));
     EXPECT_EQ(window->Values().CurrentTemplateFile, other);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ovrin8 Template Editor <copy.ui>"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ovrin8 Template Editor <copy.ui>[*]"));
 }
 
 TEST_F(Shell, AFailedSaveShowsTheReasonAndKeepsTheFile)
@@ -280,7 +281,7 @@ TEST_F(Shell, UnsavedChangesAreAskedAbout)
 {
     Open();
     Click("Etitle|Lmain_menu");
-    window->Session().SetElementProperty(*window->Session().CurrentElement, "x", "1");
+    TypeValue("x", "1");
     // Cancel keeps everything; No opens without saving.
     dialogs->answers.push_back(EditorDialogs::Answer::Cancel);
     Press("Open");

@@ -47,13 +47,17 @@ inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     QApplication::processEvents();
 }
 
-// Clicks the entry with the text in the open list of a drop-down, moving the pointer over the
-// list first as a hand does (a release too close to the click that opened it is not a choice).
-inline void ClickListEntry(QComboBox* combo, const QString& text)
+// Clicks the entry with the text (its occurrence-th one, from 0) in the open list of a
+// drop-down, moving the pointer over the list first as a hand does (a release too close to the
+// click that opened it is not a choice).
+inline void ClickListEntry(QComboBox* combo, const QString& text, int occurrence = 0)
 {
     QAbstractItemView* view = combo->view();
     ASSERT_TRUE(view->isVisible()) << "the list is not open";
-    const int i = combo->findText(text, Qt::MatchExactly);
+    int i = -1;
+    for (int n = 0, seen = 0; n < combo->count() && i < 0; ++n)
+        if (combo->itemText(n) == text && seen++ == occurrence)
+            i = n;
     ASSERT_GE(i, 0) << text.toStdString();
     const QRect entry = view->visualRect(view->model()->index(i, combo->modelColumn()));
     PointerDriver pointer(view->window());

@@ -1,0 +1,29 @@
+#include "AddPropertyCommand.h"
+
+#include "render/Cp1252.h"
+
+AddPropertyCommand::AddPropertyCommand(
+    EditorDocument& document, ElementPtr owner, std::string name, std::string raw)
+    : EditCommand(document)
+    , mOwner(std::move(owner))
+    , mName(std::move(name))
+    , mRaw(std::move(raw))
+{
+    setText(
+        QStringLiteral("Add ") + TextFromBytes(mName) + QStringLiteral(" to ") + Label(*mOwner));
+}
+
+void AddPropertyCommand::Apply()
+{
+    if (!mProperty) {
+        mProperty = mDocument.AddProperty(mOwner, mName, mRaw);
+        mPosition = mOwner->Properties.Count();
+    } else {
+        mDocument.InsertProperty(mOwner, mProperty, mPosition);
+    }
+}
+
+void AddPropertyCommand::Revert()
+{
+    mDocument.TakeProperty(mOwner, mProperty);
+}

@@ -1,0 +1,74 @@
+#include "MoveElementCommand.h"
+
+MoveElementCommand::MoveElementCommand(
+    EditorDocument& document, ElementPtr element, std::int64_t x, std::int64_t y, Kind kind)
+    : EditCommand(document)
+    , mElement(std::move(element))
+    , mKind(kind)
+    , mWhen(std::chrono::steady_clock::now())
+{
+    mX.name = "x";
+    mX.newRaw = std::to_string(x);
+    mY.name = "y";
+    mY.newRaw = std::to_string(y);
+    setText(QStringLiteral("Move ") + Label(*mElement));
+}
+
+void MoveElementCommand::ApplyOne(Coordinate& c)
+{
+    if (!c.property) {
+        // The first run: the element's first x (or y), or a new one.
+        c.property = mElement->Properties.PropertyExist(c.name);
+        if (!c.property) {
+            c.added = true;
+            c.property = mDocument.AddProperty(mElement, c.name, "");
+            c.position = mElement->Properties.Count();
+        } else {
+            c.oldRaw = c.property->value;
+        }
+    } else if (c.added) {
+        mDocument.InsertProperty(mElement, c.property, c.position);
+    }
+    mDocument.SetValue(mElement, c.property, c.newRaw);
+}
+
+void MoveElementCommand::RevertOne(Coordinate& c)
+{
+    if (c.added) {
+        mDocument.TakeProperty(mElement, c.property);
+        c.property->value.clear();
+    } else {
+        mDocument.SetValue(mElement, c.property, c.oldRaw);
+    }
+}
+
+void MoveElementCommand::Apply()
+{
+    ApplyOne(mX);
+    ApplyOne(mY);
+}
+
+void MoveElementCommand::Revert()
+{
+    // In the reverse order, so that added properties leave from the end.
+    RevertOne(mY);
+    RevertOne(mX);
+}
+
+bool MoveElementCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = static_cast<const MoveElementCommand*>(other);
+    if (next->mElement != mElement || next->mWhen - mWhen > std::chrono::seconds(1))
+        return false;
+    mX.newRaw = next->mX.newRaw;
+    mY.newRaw = next->mY.newRaw;
+    mWhen = next->mWhen;
+    return true;
+}
+
+bool MoveElementCommand::WouldChange(const clsElement& element, std::int64_t x, std::int64_t y)
+{
+    const PropertyPtr px = element.Properties.PropertyExist("x");
+    const PropertyPtr py = element.Properties.PropertyExist("y");
+    return !px || !py || px->value != std::to_string(x) || py->value != std::to_string(y);
+}

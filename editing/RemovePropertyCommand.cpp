@@ -1,0 +1,24 @@
+#include "RemovePropertyCommand.h"
+
+#include "render/Cp1252.h"
+
+RemovePropertyCommand::RemovePropertyCommand(
+    EditorDocument& document, ElementPtr owner, PropertyPtr property)
+    : EditCommand(document)
+    , mOwner(std::move(owner))
+    , mProperty(std::move(property))
+{
+    setText(QStringLiteral("Remove ") + TextFromBytes(mProperty->Key()) + QStringLiteral(" of ")
+        + Label(*mOwner));
+}
+
+void RemovePropertyCommand::Apply()
+{
+    mPosition = mDocument.TakeProperty(mOwner, mProperty);
+}
+
+void RemovePropertyCommand::Revert()
+{
+    if (mPosition > 0)
+        mDocument.InsertProperty(mOwner, mProperty, mPosition);
+}

@@ -1,0 +1,25 @@
+#include "SetPropertyValueCommand.h"
+
+#include "render/Cp1252.h"
+
+SetPropertyValueCommand::SetPropertyValueCommand(
+    EditorDocument& document, ElementPtr owner, PropertyPtr property, std::string raw)
+    : EditCommand(document)
+    , mOwner(std::move(owner))
+    , mProperty(std::move(property))
+    , mOld(mProperty->value)
+    , mNew(std::move(raw))
+{
+    setText(QStringLiteral("Set ") + TextFromBytes(mProperty->Key()) + QStringLiteral(" of ")
+        + Label(*mOwner));
+}
+
+void SetPropertyValueCommand::Apply()
+{
+    mDocument.SetValue(mOwner, mProperty, mNew);
+}
+
+void SetPropertyValueCommand::Revert()
+{
+    mDocument.SetValue(mOwner, mProperty, mOld);
+}

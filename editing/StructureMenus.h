@@ -1,0 +1,47 @@
+#pragma once
+// The object tree's context menus and the structure commands behind them (add an element, a
+// layer or a property, remove the selected node), and the double-click edit of a property node.
+// Each runs as one edit command; names are asked for with the input box and checked.
+
+#include <QObject>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class EditorSession;
+class QMenu;
+
+class StructureMenus : public QObject {
+    Q_OBJECT
+public:
+    explicit StructureMenus(EditorSession& session);
+
+    // The element types of the "Add Object" menu, in its order.
+    static const QStringList& ObjectTypes();
+    // The default raw value of a new property with this (lower-case) name.
+    static std::string DefaultPropertyValue(std::string_view name);
+
+    void AddElement(const QString& type);
+    void AddLayer();
+    void AddProperty();
+    void RemoveSelectedNode();
+    // The double click on a property node: edits its value through the input box.
+    void EditSelectedPropertyValue();
+
+    QMenu* mnuLayer = nullptr;
+    QMenu* mnuAddObject = nullptr;
+    QMenu* mnuElement = nullptr;
+    QMenu* mnuProperty = nullptr;
+
+private:
+    void TreeMouseDown(Qt::MouseButton button, const QPoint& position);
+    // Asks for a name with the input box; nothing when cancelled or empty. A refused name is
+    // offered again for correction.
+    std::optional<std::string> AskName(const QString& prompt, const QString& title);
+    // Clicks the node the tree selects after a removal, so every view shows it.
+    void ShowSelectedAfterRemoval();
+
+    EditorSession& mSession;
+};
