@@ -177,7 +177,7 @@ void EditorSession::FillObjectTree(bool layersOnly)
 void EditorSession::NodeClick(TreeView::Node* node)
 {
     mRefreshPending = false; // this draws anyway
-    HideMovingTool();
+    mSelection->HideMovingTool(false);
     const NodeDrawing drawn
         = mRenderer.DrawNode(TreeView::NodeKey(node), mWidgets.pctTemplate->Surface());
     CurrentLayer = drawn.layer;
@@ -185,6 +185,8 @@ void EditorSession::NodeClick(TreeView::Node* node)
     ShowPreview();
     if (drawn.positionMovingTool)
         PositionMovingTool();
+    else
+        mPanel->Fill(nullptr);
 }
 
 void EditorSession::SelectNode(const std::string& key)
@@ -197,7 +199,8 @@ void EditorSession::SelectNode(const std::string& key)
         RefreshPreview();
         return;
     }
-    tree->SetSelectedNode(node);
+    if (tree->SelectedNode() != node)
+        tree->SetSelectedNode(node);
     NodeClick(node);
 }
 

@@ -76,6 +76,7 @@ void ObjectTree::FillObjectTree(bool layersOnly)
     mView.setUpdatesEnabled(false);
     mView.hide();
     mView.ClearNodes();
+    mOpenWhenBack.clear();
     mLayersOnly = layersOnly;
     mFilling = true;
     mPendingRoots.clear();
@@ -288,6 +289,7 @@ void ObjectTree::LayerInserted(const ElementPtr& layer, std::int32_t position)
     const std::string key = TopLevelNodeKey(*layer);
     layer->NodeKey = key;
     AddElementNode(nullptr, *layer, key, nullptr, index);
+    ReopenWhatWasOpen(key);
 }
 
 void ObjectTree::ElementInserted(
@@ -306,19 +308,49 @@ void ObjectTree::ElementInserted(
         element->NodeKey = key;
     // Property nodes come first, then the children in their order.
     AddElementNode(parentNode, *element, key, nullptr, parent->Properties.Count() + position - 1);
+    ReopenWhatWasOpen(key);
 }
 
 void ObjectTree::NodeRemoved(const std::string& nodeKey)
 {
-    if (TreeView::Node* node = mView.Find(nodeKey))
-        mView.Remove(node);
+    TreeView::Node* node = mView.Find(nodeKey);
+    if (!node)
+        return;
+    // What was open in the subtree opens again when an undo brings it back.
+    std::vector<std::string> open;
+    std::vector<TreeView::Node*> pending { node };
+    while (!pending.empty()) {
+        TreeView::Node* n = pending.back();
+        pending.pop_back();
+        if (n->isExpanded() && !TreeView::NodeKey(n).empty())
+            open.push_back(TreeView::NodeKey(n));
+        for (int i = 0; i < n->childCount(); ++i)
+            pending.push_back(n->child(i));
+    }
+    if (!open.empty())
+        mOpenWhenBack[nodeKey] = std::move(open);
+    mView.Remove(node);
+}
+
+void ObjectTree::ReopenWhatWasOpen(const std::string& nodeKey)
+{
+    auto it = mOpenWhenBack.find(nodeKey);
+    if (it == mOpenWhenBack.end())
+        return;
+    // Outer nodes first: each opens the ones inside it.
+    for (auto key = it->second.rbegin(); key != it->second.rend(); ++key)
+        if (TreeView::Node* n = mView.Find(*key))
+            mView.expandItem(n);
+    mOpenWhenBack.erase(it);
 }
 
 void ObjectTree::PropertyInserted(
     const ElementPtr& owner, const PropertyPtr& property, std::int32_t position)
 {
-    if (TreeView::Node* ownerNode = mView.Find(owner->NodeKey))
+    if (TreeView::Node* ownerNode = mView.Find(owner->NodeKey)) {
         ShowPropertyNode(ownerNode, *property, nullptr, position - 1);
+        ReopenWhatWasOpen(property->NodeKey);
+    }
 }
 
 void ObjectTree::PropertyChanged(const ElementPtr& owner, const PropertyPtr& property)

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class ObjectTree {
 public:
@@ -66,6 +67,7 @@ public:
 private:
     // The template or font a property names, or null.
     ElementPtr DefinitionOf(const clsProperty& property) const;
+    void ReopenWhatWasOpen(const std::string& nodeKey);
     // Whether a top-level element has a node in the current mode.
     bool Shows(const clsElement& topLevel) const;
     // Dims a root's subtree that is not saved with the file.
@@ -74,6 +76,8 @@ private:
     // While the tree is filled, root nodes are built apart and shown together at the end.
     bool mFilling = false;
     bool mLayersOnly = false;
+    // The open nodes of removed subtrees, by the key of the subtree's root.
+    std::unordered_map<std::string, std::vector<std::string>> mOpenWhenBack;
     QList<TreeView::Node*> mPendingRoots;
 
     TreeView& mView;

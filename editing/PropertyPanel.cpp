@@ -41,7 +41,7 @@ PropertyPanel::PropertyPanel(EditorSession& session, PowGrid& grid)
     connect(&mGrid, &PowGrid::Resize, this, &PropertyPanel::Resized);
 }
 
-void PropertyPanel::Fill(clsElement* element)
+void PropertyPanel::Fill(clsElement* element, bool redraw)
 {
     // Refilling removes the rows under an open editor: close it first.
     mGrid.HideInputs();
@@ -74,7 +74,8 @@ void PropertyPanel::Fill(clsElement* element)
         }
     }
     mFilling = false;
-    mGrid.RedrawGrid();
+    if (redraw)
+        mGrid.RedrawGrid();
 }
 
 void PropertyPanel::Resized()

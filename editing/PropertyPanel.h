@@ -27,8 +27,9 @@ public:
 
     PropertyPanel(EditorSession& session, PowGrid& grid);
 
-    // Rebuilds the rows for the element (none: no rows).
-    void Fill(clsElement* element);
+    // Rebuilds the rows for the element (none: no rows); without redraw, the grid is painted
+    // at the next fill.
+    void Fill(clsElement* element, bool redraw = true);
 
 private:
     void ItemChanged(PowGridItem* item, int column);

@@ -48,14 +48,14 @@ void SelectionTool::PositionMovingTool()
     mSession.Panel().Fill(element.get());
 }
 
-void SelectionTool::HideMovingTool()
+void SelectionTool::HideMovingTool(bool redrawGrid)
 {
     mDragging = false;
     const EditorSession::Widgets& w = mSession.Views();
     w.mshObject->hide();
     mSession.CurrentElement = nullptr;
     mSession.CurrentLayer = nullptr;
-    mSession.Panel().Fill(nullptr);
+    mSession.Panel().Fill(nullptr, redrawGrid);
     w.txtInfo->clear();
 }
 

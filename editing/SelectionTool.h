@@ -17,8 +17,9 @@ public:
 
     // Frames the current element and lists its properties; hides the frame when there is none.
     void PositionMovingTool();
-    // Hides the frame and empties the selection, the grid and the information box.
-    void HideMovingTool();
+    // Hides the frame and empties the selection, the grid and the information box. Without
+    // redraw, the grid is painted when it is filled next (a click that draws goes on to that).
+    void HideMovingTool(bool redrawGrid = true);
 
     void PreviewMouseDown(int x, int y);
     void PreviewMouseMove(int x, int y);

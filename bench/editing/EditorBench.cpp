@@ -3,7 +3,9 @@
 #include "controls/MovableShape.h"
 #include "document/TemplateReader.h"
 #include "editing/EditorSession.h"
+#include "editing/MoveElementCommand.h"
 #include "editing/PreviewWidget.h"
+#include "editing/SetPropertyValueCommand.h"
 #include "editing/TreeView.h"
 #include "grid/PowGrid.h"
 #include "paths/OpenPlan.h"
@@ -17,6 +19,8 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +46,12 @@ double ResidentMegabytes()
         if (line.rfind("VmRSS:", 0) == 0)
             return std::stod(line.substr(6)) / 1024.0;
     return 0;
+}
+
+// The bytes the program holds on the heap, in MB.
+double HeapMegabytes()
+{
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 struct Editor {
@@ -213,9 +223,81 @@ void BM_LiveDragFrame(benchmark::State& state)
     }
 }
 
+// Undo and redo of one drag, with everything the views then show anew (the tree's node, the
+// redraw of the layer, the frame, the grid), which a user waits for after Ctrl+Z.
+void BM_UndoAndRedoOfADragWithTheViews(benchmark::State& state)
+{
+    Editor editor;
+    OpenBusyLayer(editor);
+    TreeView::Node* element = editor.widgets.tvwObjects->Find("Eb105|Lbusy");
+    editor.session->NodeClick(element);
+    editor.session->Push(
+        new MoveElementCommand(editor.document, editor.session->CurrentElement, 123, 77));
+    QApplication::processEvents();
+    QUndoStack& stack = editor.document.UndoStack();
+    for (auto _ : state) {
+        stack.undo();
+        QApplication::processEvents();
+        stack.redo();
+        QApplication::processEvents();
+    }
+    state.counters["steps"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 2, benchmark::Counter::kIsRate);
+}
+
+double gEditsMs = 0;
+double gStackMb = 0;
+
+// 10,000 property edits, then 10,000 undos, on the document of 100 files (no views): the stack
+// must cost time and memory in proportion.
+void EditAndUndo(benchmark::State& state, int edits)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        EditorDocument document;
+        for (const PlannedFile& f : PlanOpenFolder(LargeFolder().toStdString()))
+            ReadTemplateFile(document.Document(), f.path, false);
+        std::vector<std::pair<ElementPtr, PropertyPtr>> targets;
+        for (const ElementPtr& layer : document.Document().Layers())
+            for (const ElementPtr& e : layer->SubElements())
+                targets.emplace_back(e, e->Properties.Item(1));
+        const double before = HeapMegabytes();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < edits; ++i) {
+            const auto& [element, property] = targets[static_cast<std::size_t>(i) % targets.size()];
+            document.Push(
+                new SetPropertyValueCommand(document, element, property, std::to_string(i)));
+        }
+        const double grown = HeapMegabytes() - before;
+        while (document.UndoStack().canUndo())
+            document.UndoStack().undo();
+        const double ms
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count();
+        if (edits == 10000) {
+            gEditsMs = ms;
+            gStackMb = grown;
+        }
+    }
+    state.counters["edits"] = edits;
+}
+
+void BM_1000EditsThenUndos(benchmark::State& state)
+{
+    EditAndUndo(state, 1000);
+}
+void BM_10000EditsThenUndos(benchmark::State& state)
+{
+    EditAndUndo(state, 10000);
+}
+
 BENCHMARK(BM_FillObjectTreeOfALargeFolder)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_NodeClickOnALayerOf200Elements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveDragFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoAndRedoOfADragWithTheViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_1000EditsThenUndos)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_10000EditsThenUndos)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -232,5 +314,10 @@ int main(int argc, char** argv)
                 "%.0f MB (goal 300 MB)\n",
         gFillNodes, gFillMs, gMemoryMb);
     std::printf("A live drag frame must stay under 16.7 ms for 60 frames a second.\n");
+    std::printf("10,000 property edits and their undos: %.0f ms (goal 1000 ms, and ten times "
+                "the 1,000 of the line above it); the stack grew the process by %.1f MB "
+                "(goal 10 MB). An undo and a redo of a drag: see the line above (goal 2 ms "
+                "each, 4 ms a pair).\n",
+        gEditsMs, gStackMb);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The main window on a copy of the example skin: open, all, save, settings, about, the
 // unsaved-changes question, and the preview a user sees.
+#include "PointerDriver.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
 
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -542,6 +544,110 @@ TEST_F(Shell, ShrinkingTheWindowKeepsEveryPaneAndGrowingRestoresTheLayout)
     EXPECT_EQ(window->splMain->SplitterPosition(), main);
     EXPECT_EQ(window->splInfo->SplitterPosition(), info);
     EXPECT_EQ(window->splProperty->SplitterPosition(), property);
+}
+
+// Undo and redo through the window's own keys, as the user works.
+class ShellUndo : public Shell {
+protected:
+    void SetUp() override
+    {
+        Shell::SetUp();
+        window->resize(1400, 900);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        Open();
+    }
+    void Keys(QKeySequence::StandardKey key)
+    {
+        const QKeySequence sequence(key);
+        ASSERT_FALSE(sequence.isEmpty());
+        QTest::keySequence(window.get(), sequence);
+        QApplication::processEvents();
+    }
+    std::string Raw(const char* layer, const char* element, const char* name)
+    {
+        PropertyPtr p = window->Document()
+                            .Layers()
+                            .Item(layer)
+                            ->SubElements()
+                            .Item(element)
+                            ->Properties.PropertyExist(name);
+        return p ? p->value : "(none)";
+    }
+    QString GridValue(const char* name)
+    {
+        PowGrid* grid = window->pgrProperty;
+        for (int i = 1; i <= grid->Items()->Count(); ++i)
+            if (grid->Items()->Item(i)->CellText(0) == QLatin1String(name))
+                return grid->Items()->Item(i)->CellText(1);
+        return QStringLiteral("(none)");
+    }
+};
+
+TEST_F(ShellUndo, UndoAfterADragPutsTheElementBackAndTheGridShowsIt)
+{
+    Click("Enavigate|Lmain_menu");
+    MovableShape* tool = window->mshObject;
+    ASSERT_FALSE(tool->isHidden());
+    PointerDriver pointer(window.get());
+    QWidget* centre = tool->shpMove(8);
+    pointer.Drag(pointer.At(centre, centre->rect().center()), { { 5, 5 }, { 30, 12 } });
+    QApplication::processEvents();
+    EXPECT_EQ(Raw("main_menu", "navigate", "x"), "60");
+    EXPECT_EQ(GridValue("x"), QStringLiteral("60"));
+    EXPECT_EQ(
+        window->Button(QStringLiteral("Undo"))->toolTip(), QStringLiteral("Undo Move BUTTON:navigate"));
+    Keys(QKeySequence::Undo);
+    EXPECT_EQ(Raw("main_menu", "navigate", "x"), "30");
+    EXPECT_EQ(Raw("main_menu", "navigate", "y"), "112");
+    EXPECT_EQ(GridValue("x"), QStringLiteral("30"));
+    EXPECT_EQ(GridValue("y"), QStringLiteral("112"));
+    EXPECT_FALSE(window->Session().Modified());
+    Keys(QKeySequence::Redo);
+    EXPECT_EQ(Raw("main_menu", "navigate", "x"), "60");
+}
+
+TEST_F(ShellUndo, UndoAfterRemoveLayerBringsItBackInItsPlaceAndItDraws)
+{
+    TreeView* tree = window->tvwObjects;
+    const int place = tree->indexOfTopLevelItem(tree->Find("Lmain_menu"));
+    dialogs->menuChoices.push_back(QStringLiteral("Remove Layer"));
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {},
+        tree->visualItemRect(tree->Find("Lmain_menu")).center());
+    QApplication::processEvents();
+    ASSERT_EQ(tree->Find("Lmain_menu"), nullptr);
+    Keys(QKeySequence::Undo);
+    TreeView::Node* back = tree->Find("Lmain_menu");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(tree->indexOfTopLevelItem(back), place);
+    EXPECT_NE(tree->Find("Emap|Lmain_menu"), nullptr);
+    EXPECT_EQ(tree->SelectedNode(), back);
+    EXPECT_EQ(window->stbPanel2->text(), QStringLiteral("main_menu"));
+    const QImage& image = window->pctTemplate->Surface().Image();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 50);
+}
+
+TEST_F(ShellUndo, TheTitleMarksUnsavedChangesUntilTheSave)
+{
+    const QString clean = QStringLiteral("Ovrin8 Template Editor <main_800_480.ui>");
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->windowHandle()->title(), clean);
+    Click("Etitle|Lmain_menu");
+    TypeValue("x", "3");
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(window->windowHandle()->title(), clean + QLatin1Char('*'));
+    dialogs->saveFiles = { Q(mainFile) };
+    dialogs->answers = { EditorDialogs::Answer::Yes };
+    Press("Save");
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->windowHandle()->title(), clean);
+    // Undoing past the save point is a change again.
+    Keys(QKeySequence::Undo);
+    EXPECT_TRUE(window->isWindowModified());
 }
 
 } // namespace
