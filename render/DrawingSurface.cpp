@@ -2,6 +2,9 @@
 
 #include "Cp1252.h"
 
+#include <QGlyphRun>
+#include <QTextLayout>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -256,14 +259,44 @@ void DrawingSurface::SetFontSize(std::int64_t points)
 }
 
 struct DrawingSurface::FontData {
-    FontData(const QFont& f, const QImage& device)
+    FontData(const QFont& f, const QImage& d)
         : font(f)
-        , metrics(f, &device)
+        , metrics(f, &d)
+        , device(d)
     {
+    }
+    // A line as glyphs placed from its baseline, shaped once: shaping is the dearest part of
+    // printing, and every redraw prints the same lines. The painter draws these glyphs where
+    // drawText would have drawn them.
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        double ascent = 0; // of the line laid out, above its glyph runs' baseline
+    };
+    const Shaped& Shape(std::string_view line)
+    {
+        auto it = shaped.find(std::string(line));
+        if (it != shaped.end())
+            return it->second;
+        if (shaped.size() > 4096)
+            shaped.clear();
+        QTextLayout layout(TextFromBytes(line), font, &device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine textLine = layout.createLine();
+        layout.endLayout();
+        Shaped s;
+        if (textLine.isValid())
+            s.ascent = textLine.ascent();
+        s.runs = layout.glyphRuns();
+        return shaped.emplace(std::string(line), std::move(s)).first->second;
     }
     QFont font;
     QFontMetricsF metrics;
+    const QImage& device;
     std::unordered_map<std::string, double> widths;
+    std::unordered_map<std::string, Shaped> shaped;
 };
 
 void DrawingSurface::FontChanged()
@@ -355,9 +388,14 @@ void DrawingSurface::Print(std::string_view line)
         && CurrentY < mHeight && CurrentY + height > 0 && CurrentX > -1e7 && CurrentY > -1e7;
     if (visible && CurrentX + LineWidth(line) > 0) {
         QPainter& p = Painter();
-        p.setFont(Font());
         p.setPen(QColor::fromRgb(ToQRgb(mForeColor)));
-        p.drawText(QPointF(CurrentX, CurrentY + ascent), TextFromBytes(line));
+        const QPointF baseline(CurrentX, CurrentY + ascent);
+        const FontData::Shaped& shaped = CurrentFont().Shape(line);
+        for (const QGlyphRun& run : shaped.runs)
+            p.drawGlyphRun(baseline - QPointF(0, shaped.ascent), run);
+        if (drawingLog)
+            drawingLog->push_back({ QImage(), QRect(), QPoint(), Font(),
+                QColor::fromRgb(ToQRgb(mForeColor)), baseline, TextFromBytes(line) });
     }
     CurrentX = 0;
     CurrentY += height;

@@ -24,6 +24,17 @@ inline constexpr int kMaxSurfaceSide = 16384;
 // The largest font size a surface draws, in points; larger sizes are read back as this one.
 inline constexpr int kMaxFontPoints = 1024;
 
+// One thing drawn onto a surface: a picture copied (when picture is not null) or a line printed.
+struct SurfaceDrawing {
+    QImage picture; // the keyed source: magenta transparent, or opaque
+    QRect from;
+    QPoint to;
+    QFont font;
+    QColor colour;
+    QPointF baseline;
+    QString text;
+};
+
 class DrawingSurface {
 public:
     // autoSize: setting a picture also resizes the surface to it (the scratch surface does).
@@ -49,6 +60,12 @@ public:
 
     // Drawings erased, background picture kept, text position back to (0, 0).
     void Clear();
+    // Only the text position back to (0, 0): for a clear that is painted over entirely next.
+    void ClearTextPosition()
+    {
+        CurrentX = 0;
+        CurrentY = 0;
+    }
     ColorValue BackColor() const { return mBackColor; }
     void SetBackColor(ColorValue color) { mBackColor = color; }
 
@@ -73,6 +90,10 @@ public:
 
     double CurrentX = 0;
     double CurrentY = 0;
+
+    // When set, every picture copy and every printed line is also kept here, in order: the
+    // benchmarks draw the same with plain painter calls to find the floor of a redraw.
+    std::vector<SurfaceDrawing>* drawingLog = nullptr;
 
     // A string with line breaks (CR LF) measures as its widest line and the sum of its line
     // heights.

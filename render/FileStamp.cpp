@@ -2,6 +2,7 @@
 #include "FileStamp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #ifdef _WIN32
 #include <filesystem>
@@ -79,10 +80,23 @@ const std::string& ProbeMemo::ResolveIgnoringCase(const std::string& path)
     return it->second;
 }
 
+bool ProbeMemo::SurelyAbsent(const std::string& path)
+{
+    if (!listings)
+        return false;
+    auto it = mAbsent.find(path);
+    if (it == mAbsent.end())
+        it = mAbsent.emplace(path, listings->SurelyAbsent(path)).first;
+    return it->second;
+}
+
 void ProbeMemo::Clear()
 {
     mProbes.clear();
     mSpellings.clear();
+    mAbsent.clear();
+    if (listings)
+        listings->NewLook();
 }
 
 namespace {
@@ -95,26 +109,49 @@ std::string Lowered(std::string text)
     return text;
 }
 
+// The folder and the name of a path whose folder can be listed as it is spelled.
+bool SplitFolder(const std::string& path, std::string& folder, std::string& name)
+{
+    const std::size_t slash = path.rfind('/');
+    if (path.find('\\') != std::string::npos || slash == std::string::npos || slash == 0)
+        return false;
+    name = path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    folder = path.substr(0, slash);
+    return true;
+}
+
 } // namespace
+
+bool FolderListings::HoldsNameLike(Listing& listing, const std::string& name)
+{
+    if (listing.lowered.empty())
+        for (const std::string& n : listing.names)
+            listing.lowered.insert(Lowered(n));
+    return listing.lowered.count(Lowered(name)) > 0;
+}
 
 std::string FolderListings::ResolveIgnoringCase(const std::string& path)
 {
     // When the folder exists as spelled and holds no name like the file's, the walk would list
     // it only to find nothing: a missing picture costs one look in a hashed set instead.
-    const std::size_t slash = path.rfind('/');
-    if (path.find('\\') == std::string::npos && slash != std::string::npos && slash > 0) {
-        const std::string name = path.substr(slash + 1);
-        if (!name.empty() && name != "." && name != "..") {
-            if (Listing* listing = ListingOf(path.substr(0, slash))) {
-                if (listing->lowered.empty())
-                    for (const std::string& n : listing->names)
-                        listing->lowered.insert(Lowered(n));
-                if (listing->lowered.count(Lowered(name)) == 0)
-                    return std::string();
-            }
-        }
-    }
+    std::string folder;
+    std::string name;
+    if (SplitFolder(path, folder, name))
+        if (Listing* listing = ListingOf(folder); listing && !HoldsNameLike(*listing, name))
+            return std::string();
     return ResolveFileIgnoringCase(path, *this);
+}
+
+bool FolderListings::SurelyAbsent(const std::string& path)
+{
+    std::string folder;
+    std::string name;
+    if (!SplitFolder(path, folder, name))
+        return false;
+    Listing* listing = ListingOf(folder, true);
+    return listing && listing->settled && !HoldsNameLike(*listing, name);
 }
 
 const std::vector<std::string>* FolderListings::Names(const std::string& folder)
@@ -130,28 +167,45 @@ bool FolderListings::Exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-FolderListings::Listing* FolderListings::ListingOf(const std::string& folder)
+FolderListings::Listing* FolderListings::ListingOf(const std::string& folder, bool wantSettled)
 {
+    if (const auto looked = mLooked.find(folder); looked != mLooked.end())
+        return looked->second;
     struct stat st { };
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        mLooked.emplace(folder, nullptr);
         return nullptr;
+    }
     const std::int64_t modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000
         + static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    // Changes within one tick of the file system's clock share a modification time; some file
+    // systems count in two seconds.
+    constexpr std::int64_t kSettleNs = 3'000'000'000;
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    const bool settledNow = modified + kSettleNs < now;
     const FolderId id { static_cast<std::uint64_t>(st.st_dev),
         static_cast<std::uint64_t>(st.st_ino) };
     auto it = mFolders.find(id);
-    if (it != mFolders.end() && it->second.modified == modified)
-        return &it->second;
-    if (mFolders.size() > 1024)
+    if (it != mFolders.end() && it->second.modified == modified
+        && (it->second.settled || !wantSettled || !settledNow))
+        return mLooked.emplace(folder, &it->second).first->second;
+    if (mFolders.size() > 1024) {
         mFolders.clear();
+        mLooked.clear();
+    }
     Listing listing;
     listing.modified = modified;
+    listing.settled = settledNow;
     std::error_code ec;
     namespace fs = std::filesystem;
     for (fs::directory_iterator d(fs::path(folder), ec), end; !ec && d != end; d.increment(ec))
         listing.names.push_back(d->path().filename().string());
     // In listing order, as the walk without the store takes the first match.
-    return &(mFolders[id] = std::move(listing));
+    Listing* listed = &(mFolders[id] = std::move(listing));
+    mLooked[folder] = listed;
+    return listed;
 }
 
 #else
@@ -160,7 +214,7 @@ bool FolderListings::Exists(const std::string& path)
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::path(path), ec);
 }
-FolderListings::Listing* FolderListings::ListingOf(const std::string&)
+FolderListings::Listing* FolderListings::ListingOf(const std::string&, bool)
 {
     return nullptr;
 }

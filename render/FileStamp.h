@@ -30,13 +30,24 @@ public:
     // components match without regard to case; "" when there is none.
     std::string ResolveIgnoringCase(const std::string& path);
 
+    // True when nothing named like the file, in any letter case, is in its folder, as a listing
+    // shows that no change can have escaped: the folder's last change lay well before the listing
+    // was read. Then the file cannot exist under any spelling, and needs no call to the system.
+    bool SurelyAbsent(const std::string& path);
+
     bool Exists(const std::string& path) override;
     bool IsFile(const std::string& path) override { return ProbeFile(path); }
     const std::vector<std::string>* Names(const std::string& folder) override;
 
+    // From here on each folder is asked about again, once: a composition starts.
+    void NewLook() { mLooked.clear(); }
+
 private:
     struct Listing {
         std::int64_t modified = 0;
+        // The folder's last change was long enough before the listing for every later change to
+        // show as a later modification time, however coarse the file system's clock.
+        bool settled = false;
         std::vector<std::string> names;
         // The names in lower case, made when first asked: a folder of many thousand pictures is
         // asked for every missing one.
@@ -53,8 +64,13 @@ private:
             return std::hash<std::uint64_t>()(id.inode * 31 + id.device);
         }
     };
-    Listing* ListingOf(const std::string& folder);
+    // The listing of a folder as it is now; when wantSettled, listed again if a listing read
+    // while the folder's last change was recent could now be settled.
+    Listing* ListingOf(const std::string& folder, bool wantSettled = false);
+    // Whether the listing holds the name in any letter case.
+    static bool HoldsNameLike(Listing& listing, const std::string& name);
     std::unordered_map<FolderId, Listing, FolderIdHash> mFolders;
+    std::unordered_map<std::string, Listing*> mLooked; // folders asked about since NewLook
 };
 
 // The answers of the file system during one composition: a layer names the same pictures many
@@ -66,6 +82,8 @@ public:
     // The case-insensitive spelling on disk ("" when none), asked once per path; folder listings
     // come from the given store when there is one.
     const std::string& ResolveIgnoringCase(const std::string& path);
+    // FolderListings::SurelyAbsent, asked once per path; false without a store of listings.
+    bool SurelyAbsent(const std::string& path);
     FolderListings* listings = nullptr;
     void Clear();
 
@@ -76,4 +94,5 @@ private:
     };
     std::unordered_map<std::string, Answer> mProbes;
     std::unordered_map<std::string, std::string> mSpellings;
+    std::unordered_map<std::string, bool> mAbsent;
 };

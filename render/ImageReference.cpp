@@ -48,8 +48,10 @@ SpriteDescriptor ReadDescriptor(
 
 std::string ParseImageReference(std::string_view reference, std::int16_t& phaseCount,
     std::int32_t& stripeHeight, bool& grabCenter, const ApplicationValues& values, RenderSink& sink,
-    PictureCache* cache, FileStamp* stamp, ProbeMemo* memo)
+    PictureCache* cache, FileStamp* stamp, ProbeMemo* memo, std::vector<std::string>* tried)
 {
+    if (tried)
+        tried->clear();
     grabCenter = false;
     stripeHeight = 0;
     std::string ref(reference);
@@ -72,7 +74,7 @@ std::string ParseImageReference(std::string_view reference, std::int16_t& phaseC
     }
     const std::string ext = GetFileExtension(name);
     if (ext == "bmp" || ext == "jpg")
-        path = FindSkinFile(ref, commonFirst, values, sink, &found, &exists, memo);
+        path = FindSkinFile(ref, commonFirst, values, sink, &found, &exists, memo, tried);
     if (!exists)
         return std::string();
     if (stamp)

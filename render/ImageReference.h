@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The phase count of a reference: the number after its first "#", 1 without one. A count that
 // does not fit 16 bits reads as 0, which draws no frame.
@@ -17,7 +18,9 @@ std::int16_t ReferencePhaseCount(std::string_view reference);
 
 // The full path of the picture file, or "" when it does not exist; every failed search leaves its
 // lines in the sink. The stamp of the returned file is filled when asked for; the cache, when
-// given, keeps the descriptors read.
+// given, keeps the descriptors read. tried gets the candidates of the picture's search (for a
+// sprite, of the bitmap's), as FindSkinFile gives them.
 std::string ParseImageReference(std::string_view reference, std::int16_t& phaseCount,
     std::int32_t& stripeHeight, bool& grabCenter, const ApplicationValues& values, RenderSink& sink,
-    PictureCache* cache = nullptr, FileStamp* stamp = nullptr, ProbeMemo* memo = nullptr);
+    PictureCache* cache = nullptr, FileStamp* stamp = nullptr, ProbeMemo* memo = nullptr,
+    std::vector<std::string>* tried = nullptr);

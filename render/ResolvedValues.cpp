@@ -83,6 +83,7 @@ const ResolvedChain& ResolvedChains::From(
 ResolvedValues::ResolvedValues(
     const clsOvrinInterface& document, const clsElement& element, ResolvedChains* chains)
 {
+    mValues.Reserve(32);
     for (const PropertyPtr& p : element.Properties)
         mValues.Add(p->Key(), p->value, -1);
     int position = 0;

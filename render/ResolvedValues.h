@@ -25,6 +25,7 @@ public:
     void Add(std::string_view key, std::string_view value, int chain);
     const Entry* Find(std::string_view key) const;
     const std::vector<Entry>& Entries() const { return mEntries; }
+    void Reserve(std::size_t n) { mEntries.reserve(n); }
 
 private:
     std::vector<Entry> mEntries;

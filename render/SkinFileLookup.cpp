@@ -14,6 +14,8 @@ void MissingFileMessage(std::string& message, std::string_view name, std::string
 
 bool SkinFileExists(std::string& path, FileStamp* stamp, ProbeMemo* memo)
 {
+    if (memo && memo->SurelyAbsent(path))
+        return false;
     if (memo ? memo->Probe(path, stamp) : ProbeFile(path, stamp))
         return true;
     std::string onDisk = memo ? memo->ResolveIgnoringCase(path) : ResolveFileIgnoringCase(path);
@@ -42,8 +44,10 @@ std::string Join(std::initializer_list<std::string_view> parts)
 
 std::string FindSkinFile(std::string_view reference, bool commonFirst,
     const ApplicationValues& values, RenderSink& sink, FileStamp* stamp, bool* found,
-    ProbeMemo* memo)
+    ProbeMemo* memo, std::vector<std::string>* tried)
 {
+    if (tried)
+        tried->clear();
     if (found)
         *found = false;
     const std::string name = GetFileBaseName(reference, true);
@@ -79,6 +83,8 @@ std::string FindSkinFile(std::string_view reference, bool commonFirst,
         if (c->empty())
             continue; // a candidate whose folder is not configured does not apply
         std::string candidate = *c;
+        if (tried)
+            tried->push_back(candidate);
         if (SkinFileExists(candidate, stamp, memo)) {
             if (found)
                 *found = true;

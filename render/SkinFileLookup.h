@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The line break of every line the renderer adds to the information box.
 inline constexpr std::string_view kInfoLineBreak = "\r\n";
@@ -23,7 +24,8 @@ bool SkinFileExists(std::string& path, FileStamp* stamp = nullptr, ProbeMemo* me
 // The first candidate folder holding the referenced file (reference as written: a folder part, a
 // "#" suffix and "$" are allowed), or, when none does, the last candidate tried, normalised; in
 // that case the "Unable to locate" lines and an empty line go to the sink. When asked for, found
-// tells which of the two it was and the stamp of a found file is filled.
+// tells which of the two it was, the stamp of a found file is filled, and tried gets every
+// candidate tested, in order, as it was tested.
 std::string FindSkinFile(std::string_view reference, bool commonFirst,
     const ApplicationValues& values, RenderSink& sink, FileStamp* stamp = nullptr,
-    bool* found = nullptr, ProbeMemo* memo = nullptr);
+    bool* found = nullptr, ProbeMemo* memo = nullptr, std::vector<std::string>* tried = nullptr);

@@ -6,6 +6,7 @@
 #include "SkinImage.h"
 #include "document/Numbers.h"
 #include "document/clsProperties.h"
+#include "paths/PathFunctions.h"
 
 SkinRenderer::SkinRenderer(
     const clsOvrinInterface& document, const ApplicationValues& values, RenderSink& sink)
@@ -36,14 +37,61 @@ void SkinRenderer::LoadSkinImage(const std::string& path, DrawingSurface& destin
     ::LoadSkinImage(path, destination, mSink, mCacheEnabled ? &mCache : nullptr);
 }
 
+const ResolvedValues& SkinRenderer::ValuesOf(const clsElement& element)
+{
+    std::unique_ptr<ResolvedValues>& values = mValuesOf[&element];
+    if (!values)
+        values = std::make_unique<ResolvedValues>(mDocument, element, &mChains);
+    return *values;
+}
+
+bool SkinRenderer::StillRight(LookedUp& lookedUp)
+{
+    if (!lookedUp.keep || !mCacheEnabled)
+        return false;
+    const std::size_t absent = lookedUp.tried.size() - (lookedUp.path.empty() ? 0 : 1);
+    for (std::size_t i = 0; i < absent; ++i)
+        if (!mProbes.SurelyAbsent(lookedUp.tried[i]))
+            return false;
+    return lookedUp.path.empty() || mProbes.Probe(lookedUp.path, &lookedUp.stamp);
+}
+
 void SkinRenderer::LoadPicture(std::string_view reference, std::int16_t& phaseCount,
     std::int32_t& stripeHeight, bool& grabCenter)
 {
     PictureCache* cache = mCacheEnabled ? &mCache : nullptr;
-    FileStamp stamp;
-    const std::string path = ::ParseImageReference(
-        reference, phaseCount, stripeHeight, grabCenter, mValues, mSink, cache, &stamp, &mProbes);
-    ::LoadSkinImage(path, pctTmp, mSink, cache, path.empty() ? nullptr : &stamp);
+    // A layer names the same pictures many times, and redraws name the same ones again: each
+    // reference is looked up once a composition, and its answer serves the next compositions
+    // while the folders show nothing changed that could change it.
+    auto it = mReferences.find(reference);
+    if (it != mReferences.end() && it->second.checkedIn != mCompositions) {
+        if (StillRight(it->second)) {
+            it->second.checkedIn = mCompositions;
+        } else {
+            mReferences.erase(it);
+            it = mReferences.end();
+        }
+    }
+    if (it == mReferences.end()) {
+        LookedUp found;
+        TextRenderSink report;
+        found.path = ::ParseImageReference(reference, found.phaseCount, found.stripeHeight,
+            found.grabCenter, mValues, report, cache, &found.stamp, &mProbes, &found.tried);
+        found.report = std::move(report.info);
+        found.checkedIn = mCompositions;
+        // A sprite's descriptor may change without a new search; a spelling found in another
+        // letter case would lose to the exact one if that came.
+        found.keep = GetFileExtension(GetFileBaseName(reference, true)) != "spr"
+            && !found.tried.empty() && (found.path.empty() || found.path == found.tried.back());
+        it = mReferences.emplace(std::string(reference), std::move(found)).first;
+    }
+    const LookedUp& found = it->second;
+    phaseCount = found.phaseCount;
+    stripeHeight = found.stripeHeight;
+    grabCenter = found.grabCenter;
+    if (!found.report.empty())
+        mSink.AppendInfo(found.report);
+    ::LoadSkinImage(found.path, pctTmp, mSink, cache, found.path.empty() ? nullptr : &found.stamp);
 }
 
 bool SkinRenderer::TakeElementDraw()

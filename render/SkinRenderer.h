@@ -12,9 +12,12 @@
 #include "paths/ApplicationValues.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -109,6 +112,27 @@ private:
     PictureCache mCache;
     ProbeMemo mProbes; // emptied when a composition starts
     ResolvedChains mChains; // emptied when a composition starts
+    // The values of each element drawn, resolved once a composition (its depth is read before it
+    // is drawn, and a list draws its cells' elements again and again).
+    const ResolvedValues& ValuesOf(const clsElement& element);
+    std::unordered_map<const clsElement*, std::unique_ptr<ResolvedValues>> mValuesOf;
+    // What a picture reference gave, with the search's report. Kept between compositions while
+    // every candidate before the one found is surely still absent and the found file still there.
+    struct LookedUp {
+        std::string path;
+        FileStamp stamp;
+        std::int16_t phaseCount = 1;
+        std::int32_t stripeHeight = 0;
+        bool grabCenter = false;
+        std::string report;
+        std::vector<std::string> tried; // the search's candidates in order
+        bool keep = false; // may serve a later composition once checked
+        std::uint64_t checkedIn = 0; // the composition it is known right for
+    };
+    bool StillRight(LookedUp& lookedUp);
+    std::map<std::string, LookedUp, std::less<>> mReferences;
+    ApplicationValues mReferencesFor; // the values mReferences were looked up with
+    std::uint64_t mCompositions = 0;
     std::set<std::pair<bool, std::string>> mCutsReported; // font chain?, cut definition
     FolderListings mListings;
     bool mCacheEnabled = true;
@@ -139,6 +163,16 @@ public:
             mRenderer.mLayersBeingDrawn.clear();
             mRenderer.mProbes.Clear();
             mRenderer.mChains.Clear();
+            mRenderer.mValuesOf.clear();
+            ++mRenderer.mCompositions;
+            const ApplicationValues& v = mRenderer.mValues;
+            ApplicationValues& was = mRenderer.mReferencesFor;
+            if (v.CurrentTemplateFile != was.CurrentTemplateFile
+                || v.DefaultSkinDirectory != was.DefaultSkinDirectory
+                || v.CurrentSkinFormat != was.CurrentSkinFormat) {
+                mRenderer.mReferences.clear();
+                was = v;
+            }
             mRenderer.mCutsReported.clear();
         }
     }

@@ -145,7 +145,7 @@ void SkinRenderer::DrawElement(
     if (!TakeElementDraw())
         return;
 
-    const ResolvedValues values(mDocument, E, &mChains);
+    const ResolvedValues& values = ValuesOf(E);
     auto number = [&](std::string_view name) { return LeadingNumber(values.Value(name)); };
     auto text = [&](std::string_view name, std::string_view def) {
         return UnquoteValue(values.Value(name), def);

@@ -54,7 +54,6 @@ bool SkinFormatSize(const std::string& format, int& width, int& height)
 void SkinRenderer::DrawBackground(DrawingSurface& D)
 {
     Composition composition(*this);
-    D.Clear();
     const std::string& S = mValues.DefaultSkinDirectory;
     const std::string& F = mValues.CurrentSkinFormat;
     const std::string name = "BACKGROUND default.bmp";
@@ -93,13 +92,19 @@ void SkinRenderer::DrawBackground(DrawingSurface& D)
             haveBackground = false;
         }
     }
-    if (!haveBackground)
-        return;
-    if (bFitToBackground && (D.Width() != pctTmp.Width() || D.Height() != pctTmp.Height())) {
+    if (haveBackground && bFitToBackground
+        && (D.Width() != pctTmp.Width() || D.Height() != pctTmp.Height()))
         D.SetSize(pctTmp.Width(), pctTmp.Height());
+    // A background without transparent pixels that covers the surface leaves nothing of what
+    // clearing would show: the surface need not be filled first.
+    const bool covered = haveBackground && pctTmp.Width() >= D.Width()
+        && pctTmp.Height() >= D.Height() && pctTmp.KeyedImage().format() == QImage::Format_RGB32;
+    if (covered)
+        D.ClearTextPosition();
+    else
         D.Clear();
-    }
-    TransparentBlit(D, 0, 0, pctTmp.Width(), pctTmp.Height(), pctTmp, 0, 0, kMagentaColor);
+    if (haveBackground)
+        TransparentBlit(D, 0, 0, pctTmp.Width(), pctTmp.Height(), pctTmp, 0, 0, kMagentaColor);
 }
 
 void SkinRenderer::DrawSingleLayer(const ElementPtr& layer, DrawingSurface& D)
@@ -120,7 +125,7 @@ void SkinRenderer::DrawSingleLayer(const ElementPtr& layer, DrawingSurface& D)
     std::vector<Item> order;
     order.reserve(static_cast<std::size_t>(elements.Count()));
     for (const ElementPtr& e : elements) {
-        const ResolvedValues values(mDocument, *e, &mChains);
+        const ResolvedValues& values = ValuesOf(*e);
         order.push_back({ ValueOrDefault(values.Value("z"), layerDepth), e.get() });
         ReportChainCut(values);
     }

@@ -37,8 +37,12 @@ void TransparentBlit(DrawingSurface& destination, std::int64_t destX, std::int64
             p.setCompositionMode(QPainter::CompositionMode_Source);
         else
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.drawImage(QPoint(static_cast<int>(dx0), static_cast<int>(dy0)), keyed,
-            QRect(static_cast<int>(sx0), static_cast<int>(sy0), w, h));
+        const QPoint to(static_cast<int>(dx0), static_cast<int>(dy0));
+        const QRect from(static_cast<int>(sx0), static_cast<int>(sy0), w, h);
+        p.drawImage(to, keyed, from);
+        if (destination.drawingLog)
+            destination.drawingLog->push_back(
+                { keyed, from, to, QFont(), QColor(), QPointF(), QString() });
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         return;
     }

@@ -8,10 +8,12 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -31,20 +33,52 @@ inline std::string BmpBytes(const QImage& image)
     return bytes.toStdString();
 }
 
-// Milliseconds per call, averaged over calls for at least minimumMs after one warm-up call.
-inline double MillisecondsPer(const std::function<void()>& f, int minimumMs = 400)
+// Milliseconds per call: the fastest of several batches of calls, each batch at least
+// minimumMs / batches long, after one warm-up call. Other work on the machine only slows a batch
+// down, so the fastest is the closest to what the call costs.
+inline double MillisecondsPer(const std::function<void()>& f, int minimumMs = 600, int batches = 6)
 {
     using clock = std::chrono::steady_clock;
     f();
-    int n = 0;
-    const auto start = clock::now();
-    auto now = start;
-    do {
+    double best = 1e300;
+    for (int b = 0; b < batches; ++b) {
+        int n = 0;
+        const auto start = clock::now();
+        auto now = start;
+        do {
+            f();
+            ++n;
+            now = clock::now();
+        } while (now - start < std::chrono::milliseconds(minimumMs / batches));
+        best = std::min(best, std::chrono::duration<double, std::milli>(now - start).count() / n);
+    }
+    return best;
+}
+
+// Milliseconds per call of each function, measured in turns (a short batch of one, then of the
+// next, many times over) and each the fastest of its batches: a ratio of two of them is not
+// thrown off by other work that slows the machine for a while.
+inline std::vector<double> MillisecondsPerInTurns(
+    const std::vector<std::function<void()>>& functions, int rounds = 25, int batchMs = 25)
+{
+    using clock = std::chrono::steady_clock;
+    std::vector<double> best(functions.size(), 1e300);
+    for (const auto& f : functions)
         f();
-        ++n;
-        now = clock::now();
-    } while (now - start < std::chrono::milliseconds(minimumMs));
-    return std::chrono::duration<double, std::milli>(now - start).count() / n;
+    for (int r = 0; r < rounds; ++r)
+        for (std::size_t i = 0; i < functions.size(); ++i) {
+            int n = 0;
+            const auto start = clock::now();
+            auto now = start;
+            do {
+                functions[i]();
+                ++n;
+                now = clock::now();
+            } while (now - start < std::chrono::milliseconds(batchMs));
+            best[i] = std::min(
+                best[i], std::chrono::duration<double, std::milli>(now - start).count() / n);
+        }
+    return best;
 }
 
 // Fonts need a GUI application object; the offscreen platform needs no display.

@@ -1,7 +1,9 @@
 // Redraw speed of the preview: the example's busiest layer and a generated 800x480 layer of 200
-// elements with pictures and texts, cold (every picture decoded again, as the uncached algorithm
-// does) and warm (decoded pictures cached), against a floor that composes the same decoded
-// pictures at the same places with plain QPainter::drawImage calls.
+// elements with pictures and texts. Warm (decoded pictures cached, as the editor redraws) against
+// a floor that draws the same pictures and lines at the same places in the same fonts with plain
+// QPainter calls, replayed from what one redraw drew (goal: at most 1.25 times the floor); cold
+// (every picture decoded again, as the uncached algorithm does) against decoding those pictures
+// (goal: at most 1.5 times).
 #include "BenchSupport.h"
 #include "document/TemplateReader.h"
 #include "render/ImageReference.h"
@@ -10,16 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
-#include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <map>
 
 namespace {
 
@@ -31,16 +28,8 @@ struct Workload {
     TextRenderSink sink;
     std::unique_ptr<SkinRenderer> renderer;
     DrawingSurface preview { 800, 480 };
-    // The floor: what was drawn, where.
-    struct Placed {
-        QImage keyed;
-        QPoint at;
-        QRect source;
-        std::string text;
-        QPointF textAt;
-    };
-    QImage background;
-    std::vector<Placed> placed;
+    std::vector<SurfaceDrawing> drawn; // what one redraw drew, in order
+    std::vector<std::string> loads; // every picture file one redraw loads, in order
 };
 
 using bench::BmpBytes;
@@ -50,48 +39,50 @@ using bench::WriteFile;
 void Prepare(Workload& w)
 {
     w.renderer = std::make_unique<SkinRenderer>(w.document, w.values, w.sink);
+    w.preview.drawingLog = &w.drawn;
     w.renderer->DrawLayer(w.layer, w.preview);
-    // Record the floor from what one draw placed: each element's first picture at its box.
-    w.placed.clear();
+    w.preview.drawingLog = nullptr;
+    // The pictures a redraw loads: the background, then each element's pictures (no lists here).
     TextRenderSink quiet;
-    std::string backgroundPath
-        = w.values.CurrentTemplateFile.substr(0, w.values.CurrentTemplateFile.rfind('/'))
-        + "/../background/default.bmp";
-    w.background = DecodeSkinPicture(backgroundPath).picture->keyed;
-    for (const ElementPtr& e : w.layer->SubElements()) {
-        const std::string bmp = w.document.GetElementValue("bmp", *e);
-        if (bmp.empty() || e->Width <= 0)
-            continue;
-        std::int16_t p;
-        std::int32_t s;
-        bool g;
-        const std::string path = ParseImageReference(bmp, p, s, g, w.values, quiet);
-        Workload::Placed placed;
-        placed.keyed = DecodeSkinPicture(path).picture->keyed;
-        placed.at = QPoint(e->X, e->y);
-        placed.source = QRect(0, 0, e->Width, e->Height);
-        std::string text = w.document.GetElementValue("text", *e);
-        if (text.size() >= 2 && text.front() == '\'')
-            text = text.substr(1, text.size() - 2);
-        placed.text = text;
-        placed.textAt = QPointF(e->X + 6, e->y + 12);
-        w.placed.push_back(placed);
+    const std::string& ui = w.values.CurrentTemplateFile;
+    w.loads = { ui.substr(0, ui.rfind('/')) + "/../background/default.bmp" };
+    for (const ElementPtr& e : w.layer->SubElements())
+        for (const char* name : { "bmp", "sprind", "iconspr" }) {
+            std::string reference = w.document.GetElementValue(name, *e);
+            if (reference.size() >= 2 && (reference.front() == '\'' || reference.front() == '"'))
+                reference = reference.substr(1, reference.size() - 2);
+            if (reference.empty())
+                continue;
+            std::int16_t p;
+            std::int32_t s;
+            bool g;
+            w.loads.push_back(ParseImageReference(reference, p, s, g, w.values, quiet));
+        }
+}
+
+// The same pictures and lines drawn with plain painter calls.
+void DrawFloor(const Workload& w, QImage& target, bool withText)
+{
+    QPainter p(&target);
+    for (const SurfaceDrawing& d : w.drawn) {
+        if (!d.picture.isNull()) {
+            p.setCompositionMode(d.picture.format() == QImage::Format_RGB32
+                    ? QPainter::CompositionMode_Source
+                    : QPainter::CompositionMode_SourceOver);
+            p.drawImage(d.to, d.picture, d.from);
+        } else if (withText) {
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.setFont(d.font);
+            p.setPen(d.colour);
+            p.drawText(d.baseline, d.text);
+        }
     }
 }
 
-void DrawFloor(Workload& w, QImage& target, bool withText)
+void DecodeAll(const Workload& w)
 {
-    QPainter p(&target);
-    p.drawImage(QPoint(0, 0), w.background);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSize(11);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    for (const Workload::Placed& placed : w.placed) {
-        p.drawImage(placed.at, placed.keyed, placed.source);
-        if (withText && !placed.text.empty())
-            p.drawText(placed.textAt, QString::fromLatin1(placed.text.c_str()));
-    }
+    for (const std::string& path : w.loads)
+        benchmark::DoNotOptimize(DecodeSkinPicture(path).picture.get());
 }
 
 std::unique_ptr<Workload> ExampleWorkload()
@@ -161,11 +152,16 @@ void Redraw(benchmark::State& state, Workload* w, bool warm)
     }
 }
 
-void Floor(benchmark::State& state, Workload* w, bool withText)
+QImage FloorTarget()
 {
     QImage target(800, 480, QImage::Format_RGB32);
-    target.setDotsPerMeterX(3780);
-    target.setDotsPerMeterY(3780);
+    SetSurfaceResolution(target);
+    return target;
+}
+
+void Floor(benchmark::State& state, Workload* w, bool withText)
+{
+    QImage target = FloorTarget();
     for (auto _ : state) {
         DrawFloor(*w, target, withText);
         benchmark::DoNotOptimize(target.constBits());
@@ -186,13 +182,17 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((p->name + "/cold").c_str(), [p](benchmark::State& s) {
             Redraw(s, p, false);
         })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((p->name + "/decoding").c_str(), [p](benchmark::State& s) {
+            for (auto _ : s)
+                DecodeAll(*p);
+        })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((p->name + "/warm").c_str(), [p](benchmark::State& s) {
             Redraw(s, p, true);
         })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((p->name + "/floor drawImage").c_str(),
-            [p](benchmark::State& s) { Floor(s, p, false); })
+        benchmark::RegisterBenchmark(
+            (p->name + "/floor pictures").c_str(), [p](benchmark::State& s) { Floor(s, p, false); })
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((p->name + "/floor drawImage+drawText").c_str(),
+        benchmark::RegisterBenchmark((p->name + "/floor pictures+texts").c_str(),
             [p](benchmark::State& s) { Floor(s, p, true); })
             ->Unit(benchmark::kMillisecond);
     }
@@ -200,27 +200,36 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-26s %10s %10s %12s %12s %10s %12s\n", "workload (ms per redraw)", "cold",
-        "warm", "floor", "floor+text", "warm/floor", "warm/f+text");
+    std::printf("\n%-24s %8s %8s %8s %8s %8s %10s %10s\n", "ms per redraw", "cold", "decoding",
+        "warm", "floor", "floor+tx", "cold/dec", "warm/floor");
     for (auto& w : Workloads()) {
         Workload* p = w.get();
-        p->renderer->SetCacheEnabled(false);
-        const double cold = MillisecondsPer([p] {
-            p->sink.info.clear();
-            p->renderer->DrawLayer(p->layer, p->preview);
-        });
+        SkinRenderer coldRenderer(p->document, p->values, p->sink);
+        coldRenderer.SetCacheEnabled(false);
         p->renderer->SetCacheEnabled(true);
-        const double warm = MillisecondsPer([p] {
-            p->sink.info.clear();
-            p->renderer->DrawLayer(p->layer, p->preview);
+        QImage target = FloorTarget();
+        const std::vector<double> ms = bench::MillisecondsPerInTurns({
+            [&] {
+                p->sink.info.clear();
+                coldRenderer.DrawLayer(p->layer, p->preview);
+            },
+            [p] { DecodeAll(*p); },
+            [p] {
+                p->sink.info.clear();
+                p->renderer->DrawLayer(p->layer, p->preview);
+            },
+            [&] { DrawFloor(*p, target, false); },
+            [&] { DrawFloor(*p, target, true); },
         });
-        QImage target(800, 480, QImage::Format_RGB32);
-        target.setDotsPerMeterX(3780);
-        target.setDotsPerMeterY(3780);
-        const double floor = MillisecondsPer([&] { DrawFloor(*p, target, false); });
-        const double floorText = MillisecondsPer([&] { DrawFloor(*p, target, true); });
-        std::printf("%-26s %10.3f %10.3f %12.3f %12.3f %10.2f %12.2f\n", p->name.c_str(), cold,
-            warm, floor, floorText, warm / floor, warm / floorText);
+        const double cold = ms[0];
+        const double decoding = ms[1];
+        const double warm = ms[2];
+        const double floor = ms[3];
+        const double floorText = ms[4];
+        std::printf("%-24s %8.3f %8.3f %8.3f %8.3f %8.3f %6.2f %s %6.2f %s\n", p->name.c_str(),
+            cold, decoding, warm, floor, floorText, cold / decoding,
+            cold / decoding <= 1.5 ? "met" : "MISS", warm / floorText,
+            warm / floorText <= 1.25 ? "met" : "MISS");
     }
     return 0;
 }

@@ -4,6 +4,10 @@
 
 #include "render/RLBitmap.h"
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
 using fixture::At;
 
 namespace {
@@ -198,6 +202,58 @@ TEST_F(LayerScene, DeepAndWideListsAreBoundedAndSaidSoOnce)
     EXPECT_EQ(scene->sink.info, "");
     scene->renderer.DrawSingleLayer(scene->Layer("w0"), D());
     EXPECT_EQ(scene->sink.info, "Not drawn: more than 1000000 element drawings in one picture\r\n");
+}
+
+TEST_F(LayerScene, RedrawsFollowPicturesThatComeAndGoInFoldersLongUnchanged)
+{
+    namespace fs = std::filesystem;
+    Load("<layer l>\n<sprite p x=0 y=0 bmp=pic.bmp>\n</layer>\n");
+    fs::create_directories(folder.Path("s/common"));
+    // Folders whose last change lies long back: redraws may go by what their listings showed.
+    auto settle = [&] {
+        for (const char* f : { "s", "s/f", "s/f/ui", "s/common" })
+            fs::last_write_time(
+                folder.Path(f), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    const ColorValue kWhite = kWhiteColor;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        ColorValue colour;
+    };
+    const Step steps[] = {
+        { "nowhere", [] {}, kWhite }, // the placeholder
+        { "still nowhere", [] {}, kWhite },
+        { "in common",
+            [&] { folder.Write("s/common/pic.bmp", fixture::SolidBmp(30, 10, qRgb(255, 0, 0))); },
+            kR },
+        { "still in common", [] {}, kR },
+        { "beside the ui folder too, which comes first",
+            [&] { folder.Write("s/f/pic.bmp", fixture::SolidBmp(30, 10, qRgb(0, 255, 0))); }, kG },
+        { "still beside", [] {}, kG },
+        { "changed in place",
+            [&] { folder.Write("s/f/pic.bmp", fixture::SolidBmp(31, 10, qRgb(0, 0, 255))); }, kB },
+        { "gone from beside", [&] { fs::remove(folder.Path("s/f/pic.bmp")); }, kR },
+        { "gone from common, beside in capitals",
+            [&] {
+                fs::remove(folder.Path("s/common/pic.bmp"));
+                folder.Write("s/f/PIC.BMP", fixture::SolidBmp(30, 10, qRgb(0, 255, 0)));
+            },
+            kG },
+        { "still in capitals", [] {}, kG },
+        { "gone everywhere", [&] { fs::remove(folder.Path("s/f/PIC.BMP")); }, kWhite },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        settle();
+        scene->sink.info.clear();
+        scene->renderer.DrawSingleLayer(scene->Layer("l"), D());
+        EXPECT_EQ(Px(20, 5), step.colour);
+        EXPECT_EQ(scene->sink.info.find("Unable to locate pic.bmp") != std::string::npos,
+            step.colour == kWhite)
+            << scene->sink.info;
+    }
 }
 
 TEST_F(LayerScene, CachedAndUncachedRedrawsAreTheSame)

@@ -3,6 +3,7 @@
 #include "RenderFixture.h"
 
 #include "render/Colors.h"
+#include "render/Cp1252.h"
 #include "render/ImageReference.h"
 #include "render/RLBitmap.h"
 #include "render/SkinImage.h"
@@ -356,6 +357,52 @@ TEST(Surface, MultiLineTextMeasuresWidestLineAndSumOfHeights)
     EXPECT_EQ(s.FontSize(), kMaxFontPoints);
     s.SetFontSize(-5);
     EXPECT_EQ(s.FontSize(), 1);
+}
+
+TEST(Surface, PrintedLinesArePixelForPixelWhatDrawTextDraws)
+{
+    // Lines are shaped once and drawn from their glyphs; the pixels must be drawText's.
+    const char* texts[] = { "Where to?", "Favourites", "Item 12", "a\tb", "\xC4\xD6\xFC\x80 \xE9",
+        "  spaced  ", "fi ffl WAV", "iiiiiiiiii" };
+    struct Face {
+        const char* name;
+        bool bold;
+        int size;
+    };
+    const Face faces[] = { { "Verdana", false, 8 }, { "tahoma", true, 13 },
+        { "DejaVu Serif", false, 30 }, { "Verdana", true, 3 }, { "nofont", false, 11 } };
+    const QPointF positions[] = { { 0, 0 }, { 3.5, 2.25 }, { 10.75, -3.5 } };
+    for (const Face& face : faces)
+        for (const char* text : texts)
+            for (const QPointF& at : positions) {
+                SCOPED_TRACE(std::string(face.name) + " " + std::to_string(face.size) + " " + text);
+                DrawingSurface s(160, 48);
+                s.SetBackColor(kWhiteColor);
+                s.Clear();
+                s.SetFontName(face.name);
+                s.SetFontBold(face.bold);
+                s.SetFontSize(face.size);
+                s.SetForeColor(ColorFromRgb(20, 40, 200));
+                for (int twice = 0; twice < 2; ++twice) { // shaped, then from what was shaped
+                    s.Clear();
+                    s.CurrentX = at.x();
+                    s.CurrentY = at.y();
+                    s.Print(text);
+                }
+                QImage expected(160, 48, QImage::Format_RGB32);
+                SetSurfaceResolution(expected);
+                expected.fill(qRgb(255, 255, 255));
+                QFont font(QString::fromLatin1(face.name));
+                font.setBold(face.bold);
+                font.setPointSize(face.size);
+                QPainter p(&expected);
+                p.setFont(font);
+                p.setPen(QColor(20, 40, 200));
+                p.drawText(QPointF(at.x(), at.y() + QFontMetricsF(font, &expected).ascent()),
+                    TextFromBytes(text));
+                p.end();
+                EXPECT_EQ(s.Image(), expected);
+            }
 }
 
 TEST_F(PictureSkin, CachedLoadsDrawAndReportWhatFreshLoadsDo)
