@@ -9,6 +9,8 @@
 #include <string>
 
 class EditorSession;
+class QKeyEvent;
+class clsElement;
 
 class SelectionTool : public QObject {
     Q_OBJECT
@@ -26,6 +28,12 @@ public:
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The element of the layer under a preview pixel, or null.
+    clsElement* HitTest(const clsElement& layer, int px, int py) const;
+    // An arrow key on the preview moves the selection by a template pixel (Shift: ten).
+    bool Nudge(QKeyEvent* event);
+    QPoint TemplateOffset(QPoint widgetOffset) const;
+    void ScrollIntoView(const QRect& widgetRect);
     void StartMove();
     void Change(int left, int top, int width, int height, int offsetX, int offsetY);
 

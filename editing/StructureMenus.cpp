@@ -3,6 +3,7 @@
 #include "AddElementCommand.h"
 #include "AddLayerCommand.h"
 #include "AddPropertyCommand.h"
+#include "DuplicateElementCommand.h"
 #include "EditorSession.h"
 #include "RemoveElementCommand.h"
 #include "RemoveLayerCommand.h"
@@ -270,4 +271,39 @@ void StructureMenus::EditSelectedPropertyValue()
         tree->SetSelectedNode(node);
         mSession.NodeClick(node);
     }
+}
+
+void StructureMenus::DeleteSelected()
+{
+    const char kind = NodeKeyKind(TreeView::NodeKey(mSession.Views().tvwObjects->SelectedNode()));
+    if (kind == 'E' || kind == 'P')
+        RemoveSelectedNode();
+}
+
+void StructureMenus::DuplicateSelected()
+{
+    TreeView* tree = mSession.Views().tvwObjects;
+    const std::string key = TreeView::NodeKey(tree->SelectedNode());
+    if (NodeKeyKind(key) != 'E')
+        return;
+    ElementPtr layer;
+    ElementPtr element;
+    PropertyPtr property;
+    ResolveNodeKey(mSession.Document(), key, layer, element, property);
+    if (!layer || !element || mSession.RefuseExternal(layer.get(), QStringLiteral("Duplicate")))
+        return;
+    auto* command = new DuplicateElementCommand(mSession.Doc(), layer, element);
+    mSession.Push(command);
+    mSession.SelectNode(command->Element()->NodeKey);
+}
+
+void StructureMenus::SelectParent()
+{
+    TreeView* tree = mSession.Views().tvwObjects;
+    TreeView::Node* selected = tree->SelectedNode();
+    TreeView::Node* parent = selected ? selected->parent() : nullptr;
+    if (!parent)
+        return;
+    tree->SetSelectedNode(parent);
+    mSession.NodeClick(parent);
 }

@@ -30,6 +30,13 @@ public:
     // The double click on a property node: edits its value through the input box.
     void EditSelectedPropertyValue();
 
+    // The Edit menu's commands on the tree's selected node: Delete removes an element or a
+    // property (as Remove Object and Remove Property do), Duplicate adds a copy of an element
+    // after it and selects it, Select Parent selects the node the selected one belongs to.
+    void DeleteSelected();
+    void DuplicateSelected();
+    void SelectParent();
+
     QMenu* mnuLayer = nullptr;
     QMenu* mnuAddObject = nullptr;
     QMenu* mnuElement = nullptr;

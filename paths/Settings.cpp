@@ -24,27 +24,42 @@ std::optional<std::string>& UserFolderOverride()
     return folder;
 }
 
-// The first line of the file, or nothing when the file cannot be opened.
-std::optional<std::string> ReadFirstLine(const std::string& path)
+// The lines of the file (the first one even when empty), or nothing when it cannot be opened.
+std::optional<std::vector<std::string>> ReadLines(const std::string& path)
 {
     if (!IsReadableRegularFile(path))
         return std::nullopt;
     std::ifstream in(std::filesystem::path(path), std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string line;
+    std::vector<std::string> lines(1);
     char c = 0;
-    while (in.get(c) && c != '\r' && c != '\n')
-        line.push_back(c);
-    return line;
+    bool afterCr = false;
+    while (in.get(c)) {
+        if (c == '\n' && afterCr) {
+            afterCr = false;
+            continue;
+        }
+        afterCr = c == '\r';
+        if (c == '\r' || c == '\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back(c);
+    }
+    if (lines.size() > 1 && lines.back().empty())
+        lines.pop_back();
+    return lines;
 }
 
-bool WriteLine(const std::string& path, const std::string& line)
+bool WriteLines(const std::string& path, const std::string& first, const SettingsKeys* keys)
 {
     std::FILE* f = std::fopen(std::filesystem::path(path).string().c_str(), "wb");
     if (!f)
         return false;
-    const std::string text = line + "\r\n";
+    std::string text = first + "\r\n";
+    if (keys)
+        for (const std::string& line : keys->Lines())
+            text += line + "\r\n";
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = std::fclose(f) == 0 && ok;
     return ok;
@@ -86,7 +101,7 @@ void SetUserConfigFolder(std::string folder)
     UserFolderOverride() = std::move(folder);
 }
 
-void LoadSettings(ApplicationValues& values)
+void LoadSettings(ApplicationValues& values, SettingsKeys* keys)
 {
     // The program's folder is written first and the per-user file only when that fails, so the
     // one written last holds what the user set last.
@@ -101,20 +116,70 @@ void LoadSettings(ApplicationValues& values)
         if (!userError && (programError || userTime > programTime))
             settingsFile = userFile;
     }
-    std::optional<std::string> line = ReadFirstLine(settingsFile);
-    values.DefaultSkinDirectory = TrimSpaces(line.value_or(std::string()));
+    const std::optional<std::vector<std::string>> lines = ReadLines(settingsFile);
+    values.DefaultSkinDirectory = TrimSpaces(lines ? lines->front() : std::string());
+    if (keys) {
+        keys->Clear();
+        if (lines)
+            for (std::size_t i = 1; i < lines->size(); ++i)
+                keys->Read((*lines)[i]);
+    }
     if (values.DefaultSkinDirectory.empty())
         values.DefaultSkinDirectory = ProgramFolder();
 }
 
-void SaveSettings(const ApplicationValues& values)
+void SaveSettings(const ApplicationValues& values, const SettingsKeys* keys)
 {
-    if (WriteLine(JoinPath(ProgramFolder(), kSettingsFile), values.DefaultSkinDirectory))
+    if (WriteLines(JoinPath(ProgramFolder(), kSettingsFile), values.DefaultSkinDirectory, keys))
         return;
     const std::string userFolder = UserConfigFolder();
     if (userFolder.empty())
         return;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(userFolder), ec);
-    WriteLine(JoinPath(userFolder, kSettingsFile), values.DefaultSkinDirectory);
+    WriteLines(JoinPath(userFolder, kSettingsFile), values.DefaultSkinDirectory, keys);
+}
+
+std::optional<std::string> SettingsKeys::Get(std::string_view key) const
+{
+    for (const Line& line : mLines)
+        if (line.value && line.key == key)
+            return line.value;
+    return std::nullopt;
+}
+
+void SettingsKeys::Set(std::string_view key, std::string_view value)
+{
+    for (Line& line : mLines) {
+        if (line.value && line.key == key) {
+            line.value = std::string(value);
+            return;
+        }
+    }
+    mLines.push_back({ std::string(key), std::string(value) });
+}
+
+void SettingsKeys::Remove(std::string_view key)
+{
+    std::erase_if(mLines, [key](const Line& line) { return line.value && line.key == key; });
+}
+
+std::vector<std::string> SettingsKeys::Lines() const
+{
+    std::vector<std::string> out;
+    out.reserve(mLines.size());
+    for (const Line& line : mLines)
+        out.push_back(line.value ? line.key + "=" + *line.value : line.key);
+    return out;
+}
+
+void SettingsKeys::Read(std::string_view line)
+{
+    if (line.empty())
+        return;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        mLines.push_back({ std::string(line), std::nullopt });
+    else
+        mLines.push_back({ std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)) });
 }

@@ -2,6 +2,7 @@
 
 #include "FileDialogs.h"
 #include "ProgramInfo.h"
+#include "WindowHelpers.h"
 #include "frmAbout.h"
 #include "frmSettings.h"
 
@@ -25,68 +26,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileSystemWatcher>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
-#include <filesystem>
-
-namespace {
-
-const QString kTemplateFilter = QStringLiteral("User Interface File Ovrin8|*.ui");
 // The least a pane of the window keeps: 100 pixels at 96 dots per inch.
 constexpr int kPaneMinimumTwips = 1500;
-
-// The window's caption while a file or folder is open; "[*]" shows whether it is modified.
-QString Caption(const QString& name)
-{
-    return QLatin1String(kApplicationTitle) + QStringLiteral(" <") + name + QStringLiteral(">[*]");
-}
-
-QFont VerdanaFont()
-{
-    QFont f(QStringLiteral("Verdana"));
-    f.setPointSize(8);
-    return f;
-}
-
-// The path of a file chosen in a dialog. The dialogs see names as text, and a name that is no
-// valid text in the file system's encoding comes back changed: then the one entry of its folder
-// whose name reads as the chosen text is meant.
-std::string ChosenPath(const QString& chosen)
-{
-    const std::string path = PathBytes(QDir::toNativeSeparators(chosen));
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::path(path), ec))
-        return path;
-    const QFileInfo info(chosen);
-    const std::filesystem::path folder(PathBytes(QDir::toNativeSeparators(info.absolutePath())));
-    std::string found;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (PathText(name) == info.fileName()) {
-            if (!found.empty())
-                return path; // two names read alike: none can be told from the other
-            found = it->path().string();
-        }
-    }
-    return found.empty() ? path : found;
-}
-
-// Shows the busy pointer while a command loads or saves.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
-} // namespace
 
 frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     : QMainWindow(parent)
@@ -95,7 +48,8 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     setWindowTitle(QLatin1String(kApplicationTitle) + QStringLiteral("[*]"));
     imlMain = MakeMainImageList();
     setWindowIcon(imlMain.at(kImageSettings - 1));
-    LoadSettings(mValues);
+    LoadSettings(mValues, &mSettingsKeys);
+    DropMissingRecent();
 
     BuildToolbar();
 
@@ -118,6 +72,15 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     pctTemplateArea->setWidget(pctTemplate);
     pctTemplateArea->setWidgetResizable(false);
     mshObject = new MovableShape(pctTemplate);
+    // The preview's pane: the bar that offers to reload a changed file, above the preview.
+    auto* previewPane = new QWidget;
+    previewPane->setObjectName(QStringLiteral("fraPreview"));
+    auto* previewLayout = new QVBoxLayout(previewPane);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->setSpacing(0);
+    BuildReloadBar();
+    previewLayout->addWidget(fraReload);
+    previewLayout->addWidget(pctTemplateArea, 1);
 
     tvwObjects = new TreeView;
     tvwObjects->setObjectName(QStringLiteral("tvwObjects"));
@@ -134,7 +97,7 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     splProperty->setObjectName(QStringLiteral("splProperty"));
 
     splInfo->AddControl(txtInfo);
-    splInfo->AddControl(pctTemplateArea);
+    splInfo->AddControl(previewPane);
     splInfo->SetSplitterPosition(4000);
     splInfo->SetResizeButton(2);
     // Every pane keeps room to be used when the window is made small.
@@ -172,8 +135,42 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     connect(splMain, &Splitter::EndResize, mSession.get(), &EditorSession::RefreshPreview);
     connect(splInfo, &Splitter::EndResize, mSession.get(), &EditorSession::RefreshPreview);
 
-    resize(1200, 760);
+    BuildMenuBar();
+    FillRecentMenu();
+    BuildZoomBox();
+    mWatcher = new QFileSystemWatcher(this);
+    connect(mWatcher, &QFileSystemWatcher::fileChanged, this, &frmEditor::FileChangedOnDisk);
+    setAcceptDrops(true);
     setMinimumSize(520, 400);
+    RestoreLayout();
+}
+
+void frmEditor::BuildReloadBar()
+{
+    fraReload = new QFrame;
+    fraReload->setObjectName(QStringLiteral("fraReload"));
+    fraReload->setAutoFillBackground(true);
+    QPalette palette = fraReload->palette();
+    palette.setColor(QPalette::Window, QColor(255, 244, 200));
+    palette.setColor(QPalette::WindowText, QColor(60, 40, 0));
+    fraReload->setPalette(palette);
+    auto* layout = new QHBoxLayout(fraReload);
+    layout->setContentsMargins(8, 4, 8, 4);
+    lblReload = new QLabel;
+    cmdReload = new QPushButton(QStringLiteral("Reload"));
+    cmdKeepMine = new QPushButton(QStringLiteral("Keep mine"));
+    cmdReload->setToolTip(QStringLiteral("Read the file again; the changes not saved are lost"));
+    cmdKeepMine->setToolTip(QStringLiteral("Go on with the changes not saved"));
+    layout->addWidget(lblReload, 1);
+    layout->addWidget(cmdReload);
+    layout->addWidget(cmdKeepMine);
+    fraReload->hide();
+    connect(cmdReload, &QPushButton::clicked, this, [this] {
+        HideReloadBar();
+        pgrProperty->HideInputs();
+        ReloadFromDisk();
+    });
+    connect(cmdKeepMine, &QPushButton::clicked, this, &frmEditor::HideReloadBar);
 }
 
 frmEditor::~frmEditor() = default;
@@ -196,7 +193,7 @@ void frmEditor::BuildToolbar()
         { "Save", "Save", "Save Skin", kImageSave },
         { "Undo", "Undo", "Undo", kImageUndo },
         { "Redo", "Redo", "Redo", kImageRedo },
-        { "Move", "Lock", "Lock move", kImageUnlocked },
+        { "Move", "Lock", "Lock element positions", kImageUnlocked },
         { "Settings", "Settings", "Edit General Settings", kImageSettings },
         { "Prev", "Prev", "Previous Layer", kImagePrevious },
         { "Next", "Next", "Next Layer", kImageNext },
@@ -249,7 +246,7 @@ QString frmEditor::CaptionShown() const
 
 void frmEditor::SetCaption(const QString& name)
 {
-    setWindowTitle(Caption(name));
+    setWindowTitle(WindowCaption(name));
 }
 
 void frmEditor::ButtonClick(const QString& key)
@@ -261,7 +258,7 @@ void frmEditor::ButtonClick(const QString& key)
             return;
         QString name = PathText(mValues.CurrentTemplateFile);
         const std::optional<QString> chosen
-            = mDialogs->OpenFile(kTemplateFilter, CaptionShown(), name);
+            = mDialogs->OpenFile(TemplateFileFilter(), CaptionShown(), name);
         if (chosen)
             OpenTemplatePath(ChosenPath(*chosen));
     } else if (key == QLatin1String("Dir")) {
@@ -292,182 +289,6 @@ void frmEditor::ButtonClick(const QString& key)
     }
 }
 
-void frmEditor::ReadPlanned(EditorDocument& document, const std::string& path, bool external)
-{
-    // The top-level elements a reference file adds are remembered with its name.
-    clsOvrinInterface& doc = document.Document();
-    const std::vector<const clsElements*> lists
-        = { &doc.Headers(), &doc.Templates(), &doc.Fonts(), &doc.Layers() };
-    std::vector<std::int32_t> before;
-    for (const clsElements* list : lists)
-        before.push_back(list->Count());
-    ReadReport report;
-    // A file that cannot be read is passed over.
-    if (!ReadTemplateFile(doc, path, external, &report))
-        return;
-    if (!report.notKept.empty())
-        mNotKept.push_back(NotKeptMessage(path, report));
-    if (!external)
-        return;
-    for (std::size_t i = 0; i < lists.size(); ++i)
-        for (std::int32_t n = before[i] + 1; n <= lists[i]->Count(); ++n)
-            document.SetSourceFile(*lists[i]->Item(n), path);
-}
-
-void frmEditor::ReportLinesNotKept()
-{
-    for (const std::string& line : mNotKept)
-        mSession->AppendInfoLine(
-            QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-    mNotKept.clear();
-}
-
-void frmEditor::RememberStamp(const std::string& path)
-{
-    FileStamp stamp;
-    mStampPath = path;
-    mStampKnown = ProbeFile(path, &stamp);
-    mStampSize = stamp.size;
-    mStampModified = stamp.modified;
-}
-
-bool frmEditor::ChangedOnDisk(const std::string& path) const
-{
-    if (!mStampKnown || path != mStampPath)
-        return false;
-    FileStamp now;
-    if (!ProbeFile(path, &now))
-        return false;
-    return now.size != mStampSize || now.modified != mStampModified;
-}
-
-bool frmEditor::OpenTemplateFile(const QString& fileName)
-{
-    return OpenTemplatePath(
-        PathBytes(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
-}
-
-bool frmEditor::OpenTemplatePath(const std::string& path)
-{
-    std::error_code ec;
-    const std::filesystem::path absolute
-        = std::filesystem::absolute(std::filesystem::path(path), ec);
-    const std::string file = ec ? path : absolute.lexically_normal().string();
-    const QString fileName = PathText(file);
-    if (!FileExists(file)) {
-        mDialogs->Message(EditorDialogs::Icon::Exclamation,
-            QStringLiteral("Unable to open ") + fileName, QStringLiteral("Open"));
-        return false;
-    }
-    BusyPointer busy;
-    mValues.CurrentTemplateFile = file;
-    SetCaption(PathText(GetFileBaseName(file, true)));
-    const std::string format = SkinFormatFromName(GetFileBaseName(file, false));
-    if (!format.empty())
-        mValues.CurrentSkinFormat = format;
-    mFolderView = false;
-    mSession->OpenDocument(false, [&](EditorDocument& document) {
-        for (const PlannedFile& planned : PlanOpenFile(file))
-            ReadPlanned(document, planned.path, planned.bExternal);
-    });
-    RememberStamp(file);
-    Button(QStringLiteral("Save"))->setEnabled(true);
-    ReportLinesNotKept();
-    return true;
-}
-
-void frmEditor::OpenFolder(const QString& folderName)
-{
-    const std::string folder = PathBytes(QDir::toNativeSeparators(folderName));
-    BusyPointer busy;
-    SetCaption(folderName);
-    const std::vector<PlannedFile> plan = PlanOpenFolder(folder);
-    mValues.CurrentTemplateFile = JoinPath(folder, "");
-    mSession->OpenDocument(true, [&](EditorDocument& document) {
-        for (const PlannedFile& planned : plan) {
-            if (planned.bListed && mValues.CurrentTemplateFile == JoinPath(folder, ""))
-                mValues.CurrentTemplateFile = planned.path;
-            ReadPlanned(document, planned.path, false);
-            if (planned.bListed) {
-                const std::string format = SkinFormatFromName(GetFileBaseName(planned.path, false));
-                if (!format.empty())
-                    mValues.CurrentSkinFormat = format;
-            }
-        }
-    });
-    mFolderView = true;
-    mStampKnown = false;
-    // A merged view of many files cannot be saved as one file.
-    Button(QStringLiteral("Save"))->setEnabled(false);
-    ReportLinesNotKept();
-}
-
-bool frmEditor::SaveCommand()
-{
-    const QString title = QStringLiteral("Save File");
-    if (mFolderView) {
-        mDialogs->Message(EditorDialogs::Icon::Exclamation,
-            QStringLiteral("A folder view cannot be saved."), title);
-        return false;
-    }
-    const std::optional<QString> chosen = mDialogs->SaveFile(
-        kTemplateFilter, CaptionShown(), PathText(mValues.CurrentTemplateFile));
-    if (!chosen)
-        return false;
-    const std::string name = ChosenPath(*chosen);
-    if (ChangedOnDisk(name)) {
-        // Asked instead of the plain overwrite question: it says what overwriting would lose.
-        if (mDialogs->Ask(PathText(GetFileBaseName(name, true))
-                    + QStringLiteral(" was changed on disk since it was opened. Overwrite it?"),
-                title, false)
-            != EditorDialogs::Answer::Yes)
-            return false;
-    } else if (FileExists(name)
-        && mDialogs->Ask(
-               QStringLiteral("File already exists, do you want to overwrite?"), title, false)
-            != EditorDialogs::Answer::Yes) {
-        return false;
-    }
-    std::string reason;
-    bool saved = false;
-    {
-        BusyPointer busy;
-        saved = SaveTemplateFile(mDocument.Document(), name, reason);
-    }
-    if (!saved) {
-        mDialogs->Message(EditorDialogs::Icon::Exclamation,
-            QStringLiteral("Error saving file: ") + PathText(reason), title);
-        return false;
-    }
-    mValues.CurrentTemplateFile = name;
-    RememberStamp(name);
-    SetCaption(PathText(GetFileBaseName(name, true)));
-    mDocument.MarkSaved();
-    mDialogs->Message(EditorDialogs::Icon::Information, QStringLiteral("Saving complete"), title);
-    return true;
-}
-
-bool frmEditor::MaySaveChanges()
-{
-    if (!mSession->Modified())
-        return true;
-    if (mFolderView)
-        return mDialogs->AskDiscard(QStringLiteral("The folder view has changes. A folder view "
-                                                   "cannot be saved. Discard the changes?"),
-                   QLatin1String(kApplicationTitle))
-            == EditorDialogs::Answer::No;
-    switch (mDialogs->Ask(
-        QStringLiteral("The template has changes that are not saved. Save them first?"),
-        QLatin1String(kApplicationTitle), true)) {
-    case EditorDialogs::Answer::Yes:
-        return SaveCommand();
-    case EditorDialogs::Answer::No:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void frmEditor::StepLayer(int step)
 {
     if (TreeView::Node* node = mSession->SteppedLayerNode(step)) {
@@ -495,6 +316,7 @@ void frmEditor::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    SaveSettings(mValues);
+    RememberLayout();
+    SaveSettings(mValues, &mSettingsKeys);
     event->accept();
 }

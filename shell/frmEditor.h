@@ -5,22 +5,32 @@
 #include "editing/EditorDialogs.h"
 #include "editing/EditorDocument.h"
 #include "paths/ApplicationValues.h"
+#include "paths/Settings.h"
+#include "render/FileStamp.h"
 
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class EditorSession;
+class QDragEnterEvent;
+class QDropEvent;
 class MovableShape;
 class PowGrid;
 class PreviewWidget;
 class QAction;
+class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
+class QMenu;
+class QPushButton;
 class QPlainTextEdit;
 class QScrollArea;
 class QToolBar;
@@ -57,6 +67,18 @@ public:
     EditorDocument& Doc() { return mDocument; }
     EditorSession& Session() { return *mSession; }
     QAction* Button(const QString& key) const;
+    // A command of the menu bar by its object name ("actOpen", "actZoomIn", ...).
+    QAction* MenuAction(const QString& name) const;
+
+    // Open Recent: the files and folders opened last, newest first ("D:" marks a folder).
+    std::vector<std::string> RecentEntries() const;
+    QMenu* mnuRecent = nullptr;
+    QComboBox* cmbZoom = nullptr;
+    // The bar above the preview that offers to reload a file changed on disk.
+    QWidget* fraReload = nullptr;
+    QLabel* lblReload = nullptr;
+    QPushButton* cmdReload = nullptr;
+    QPushButton* cmdKeepMine = nullptr;
 
     QToolBar* tlbMain = nullptr;
     QLabel* stbPanel1 = nullptr;
@@ -74,9 +96,38 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildToolbar();
+    void BuildMenuBar();
+    void BuildReloadBar();
+    void BuildZoomBox();
+    // A menu command: what was typed into the grid is stored first.
+    QAction* AddCommand(QMenu* menu, const char* name, const QString& text,
+        const QList<QKeySequence>& keys, std::function<void()> run);
+
+    // After Open and All: the first state (else the first layer) is shown as if clicked.
+    void ShowFirstScreen();
+    // Makes the preview show the whole background at 100% when the window can, else zooms out.
+    void FitPreview();
+    // The window's geometry and its panes, kept in Settings.ini between runs.
+    void RestoreLayout();
+    void RememberLayout();
+
+    void AddRecent(const std::string& path, bool folder);
+    void FillRecentMenu();
+    void OpenRecent(const std::string& entry);
+
+    // The open file and its reference files are watched while they are open.
+    void WatchFiles(const std::vector<std::string>& paths);
+    void FileChangedOnDisk(const QString& path);
+    void ReloadFromDisk();
+    void ShowReloadBar(const QString& text, bool canReload);
+    void HideReloadBar();
+    // Entries whose file or folder is gone are dropped at the start.
+    void DropMissingRecent();
     void SetCaption(const QString& name);
     // The caption as it reads, without the modified marker's placeholder.
     QString CaptionShown() const;
@@ -100,4 +151,9 @@ private:
     bool mStampKnown = false;
     std::uint64_t mStampSize = 0;
     std::int64_t mStampModified = 0;
+    SettingsKeys mSettingsKeys;
+    QFileSystemWatcher* mWatcher = nullptr;
+    std::vector<std::string> mWatched;
+    std::vector<std::optional<FileStamp>> mWatchedStamps; // as last seen, ours included
+    QList<QAction*> mMenuActions;
 };

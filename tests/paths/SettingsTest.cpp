@@ -93,3 +93,25 @@ TEST_F(SettingsFile, APipeNamedSettingsIsNotRead)
     LoadSettings(values); // would block on the pipe if it opened it
     EXPECT_EQ(values.DefaultSkinDirectory, ProgramFolder());
 }
+
+TEST_F(SettingsFile, KeysAfterTheFirstLineAreKeptAndUnknownOnesSurvive)
+{
+    t.Write("program/Settings.ini",
+        "/skins\r\nWindow=1,2,3,4\r\nFromAnotherVersion=x=y\r\nodd line\r\n");
+    SettingsKeys keys;
+    LoadSettings(values, &keys);
+    EXPECT_EQ(values.DefaultSkinDirectory, "/skins");
+    EXPECT_EQ(keys.Get("Window").value_or(""), "1,2,3,4");
+    EXPECT_EQ(keys.Get("FromAnotherVersion").value_or(""), "x=y");
+    EXPECT_FALSE(keys.Get("odd line"));
+    keys.Set("Window", "5,6,7,8");
+    keys.Set("Recent1", "F:/a.ui");
+    SaveSettings(values, &keys);
+    EXPECT_EQ(FileText(t / "program/Settings.ini"),
+        "/skins\r\nWindow=5,6,7,8\r\nFromAnotherVersion=x=y\r\nodd line\r\nRecent1=F:/a.ui\r\n");
+    // A program that knows no keys still writes the one line alone, as before.
+    ApplicationValues plain;
+    LoadSettings(plain);
+    SaveSettings(plain);
+    EXPECT_EQ(FileText(t / "program/Settings.ini"), "/skins\r\n");
+}

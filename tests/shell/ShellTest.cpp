@@ -307,7 +307,8 @@ TEST_F(Shell, SettingsAreWrittenAtTheEndOfTheRun)
     QCloseEvent close;
     QApplication::sendEvent(window.get(), &close);
     EXPECT_TRUE(close.isAccepted());
-    EXPECT_EQ(FileText(folder / "program/Settings.ini"), "/new/skins\r\n");
+    const std::string written = FileText(folder / "program/Settings.ini");
+    EXPECT_EQ(written.substr(0, written.find("\r\n") + 2), "/new/skins\r\n");
 }
 
 TEST_F(Shell, SettingsDialogOffersTheSkinFormatsAndCancelKeepsTheValues)
@@ -357,12 +358,15 @@ TEST_F(Shell, AboutBoxTexts)
 TEST_F(Shell, PrevAndNextStepThroughLayersAndStates)
 {
     Open();
-    Press("Next");
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Lbackdrop"));
-    Press("Next");
-    EXPECT_EQ(window->Session().CurrentLayer, window->Document().Layers().Item("status"));
+    // Open shows the first state; Prev and Next walk the layers and states from there.
+    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Smain"));
     Press("Prev");
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Lbackdrop"));
+    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Ldestinations"));
+    EXPECT_EQ(window->Session().CurrentLayer, window->Document().Layers().Item("destinations"));
+    Press("Next");
+    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Smain"));
+    Press("Next");
+    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Sdestination_list"));
 }
 
 // The path of a user: open the example, click a layer, see its pictures.

@@ -1,0 +1,420 @@
+// The main window's files: opening a file or a folder, saving, the unsaved-changes question, the
+// lines the reader did not keep, and what changed on disk meanwhile.
+#include "frmEditor.h"
+
+#include "ProgramInfo.h"
+#include "WindowHelpers.h"
+
+#include "document/TemplateReader.h"
+#include "document/TemplateWriter.h"
+#include "editing/EditorSession.h"
+#include "editing/PathText.h"
+#include "editing/TreeView.h"
+#include "grid/PowGrid.h"
+#include "paths/OpenPlan.h"
+#include "paths/PathFunctions.h"
+#include "render/FileStamp.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QUrl>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+void frmEditor::ReadPlanned(EditorDocument& document, const std::string& path, bool external)
+{
+    // The top-level elements a reference file adds are remembered with its name.
+    clsOvrinInterface& doc = document.Document();
+    const std::vector<const clsElements*> lists
+        = { &doc.Headers(), &doc.Templates(), &doc.Fonts(), &doc.Layers() };
+    std::vector<std::int32_t> before;
+    for (const clsElements* list : lists)
+        before.push_back(list->Count());
+    ReadReport report;
+    // A file that cannot be read is passed over.
+    if (!ReadTemplateFile(doc, path, external, &report))
+        return;
+    if (!report.notKept.empty())
+        mNotKept.push_back(NotKeptMessage(path, report));
+    if (!external)
+        return;
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        for (std::int32_t n = before[i] + 1; n <= lists[i]->Count(); ++n)
+            document.SetSourceFile(*lists[i]->Item(n), path);
+}
+
+void frmEditor::ReportLinesNotKept()
+{
+    for (const std::string& line : mNotKept)
+        mSession->AppendInfoLine(
+            QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    mNotKept.clear();
+}
+
+void frmEditor::RememberStamp(const std::string& path)
+{
+    FileStamp stamp;
+    mStampPath = path;
+    mStampKnown = ProbeFile(path, &stamp);
+    mStampSize = stamp.size;
+    mStampModified = stamp.modified;
+}
+
+bool frmEditor::ChangedOnDisk(const std::string& path) const
+{
+    if (!mStampKnown || path != mStampPath)
+        return false;
+    FileStamp now;
+    if (!ProbeFile(path, &now))
+        return false;
+    return now.size != mStampSize || now.modified != mStampModified;
+}
+
+bool frmEditor::OpenTemplateFile(const QString& fileName)
+{
+    return OpenTemplatePath(
+        PathBytes(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
+}
+
+bool frmEditor::OpenTemplatePath(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute
+        = std::filesystem::absolute(std::filesystem::path(path), ec);
+    const std::string file = ec ? path : absolute.lexically_normal().string();
+    const QString fileName = PathText(file);
+    if (!FileExists(file)) {
+        mDialogs->Message(EditorDialogs::Icon::Exclamation,
+            QStringLiteral("Unable to open ") + fileName, QStringLiteral("Open"));
+        return false;
+    }
+    BusyPointer busy;
+    mValues.CurrentTemplateFile = file;
+    SetCaption(PathText(GetFileBaseName(file, true)));
+    const std::string format = SkinFormatFromName(GetFileBaseName(file, false));
+    if (!format.empty())
+        mValues.CurrentSkinFormat = format;
+    mFolderView = false;
+    mSession->OpenDocument(false, [&](EditorDocument& document) {
+        for (const PlannedFile& planned : PlanOpenFile(file))
+            ReadPlanned(document, planned.path, planned.bExternal);
+    });
+    RememberStamp(file);
+    Button(QStringLiteral("Save"))->setEnabled(true);
+    HideReloadBar();
+    std::vector<std::string> watched;
+    for (const PlannedFile& planned : PlanOpenFile(file))
+        watched.push_back(planned.path);
+    WatchFiles(watched);
+    AddRecent(file, false);
+    ShowFirstScreen();
+    ReportLinesNotKept();
+    return true;
+}
+
+void frmEditor::OpenFolder(const QString& folderName)
+{
+    const std::string folder = PathBytes(QDir::toNativeSeparators(folderName));
+    BusyPointer busy;
+    SetCaption(folderName);
+    const std::vector<PlannedFile> plan = PlanOpenFolder(folder);
+    mValues.CurrentTemplateFile = JoinPath(folder, "");
+    mSession->OpenDocument(true, [&](EditorDocument& document) {
+        for (const PlannedFile& planned : plan) {
+            if (planned.bListed && mValues.CurrentTemplateFile == JoinPath(folder, ""))
+                mValues.CurrentTemplateFile = planned.path;
+            ReadPlanned(document, planned.path, false);
+            if (planned.bListed) {
+                const std::string format = SkinFormatFromName(GetFileBaseName(planned.path, false));
+                if (!format.empty())
+                    mValues.CurrentSkinFormat = format;
+            }
+        }
+    });
+    mFolderView = true;
+    mStampKnown = false;
+    // A merged view of many files cannot be saved as one file.
+    Button(QStringLiteral("Save"))->setEnabled(false);
+    HideReloadBar();
+    WatchFiles({});
+    AddRecent(folder, true);
+    ShowFirstScreen();
+    ReportLinesNotKept();
+}
+
+bool frmEditor::SaveCommand()
+{
+    const QString title = QStringLiteral("Save File");
+    if (mFolderView) {
+        mDialogs->Message(EditorDialogs::Icon::Exclamation,
+            QStringLiteral("A folder view cannot be saved."), title);
+        return false;
+    }
+    const std::optional<QString> chosen = mDialogs->SaveFile(
+        TemplateFileFilter(), CaptionShown(), PathText(mValues.CurrentTemplateFile));
+    if (!chosen)
+        return false;
+    const std::string name = ChosenPath(*chosen);
+    if (ChangedOnDisk(name)) {
+        // Asked instead of the plain overwrite question: it says what overwriting would lose.
+        if (mDialogs->Ask(PathText(GetFileBaseName(name, true))
+                    + QStringLiteral(" was changed on disk since it was opened. Overwrite it?"),
+                title, false)
+            != EditorDialogs::Answer::Yes)
+            return false;
+    } else if (FileExists(name)
+        && mDialogs->Ask(
+               QStringLiteral("File already exists, do you want to overwrite?"), title, false)
+            != EditorDialogs::Answer::Yes) {
+        return false;
+    }
+    std::string reason;
+    bool saved = false;
+    {
+        BusyPointer busy;
+        saved = SaveTemplateFile(mDocument.Document(), name, reason);
+    }
+    if (!saved) {
+        mDialogs->Message(EditorDialogs::Icon::Exclamation,
+            QStringLiteral("Error saving file: ") + PathText(reason), title);
+        return false;
+    }
+    mValues.CurrentTemplateFile = name;
+    RememberStamp(name);
+    // The save replaced the file: the watch goes to the new one, and this change is ours.
+    std::vector<std::string> watched;
+    for (const PlannedFile& planned : PlanOpenFile(name))
+        watched.push_back(planned.path);
+    WatchFiles(watched);
+    AddRecent(name, false);
+    SetCaption(PathText(GetFileBaseName(name, true)));
+    mDocument.MarkSaved();
+    mDialogs->Message(EditorDialogs::Icon::Information, QStringLiteral("Saving complete"), title);
+    return true;
+}
+
+bool frmEditor::MaySaveChanges()
+{
+    if (!mSession->Modified())
+        return true;
+    if (mFolderView)
+        return mDialogs->AskDiscard(QStringLiteral("The folder view has changes. A folder view "
+                                                   "cannot be saved. Discard the changes?"),
+                   QLatin1String(kApplicationTitle))
+            == EditorDialogs::Answer::No;
+    switch (mDialogs->Ask(
+        QStringLiteral("The template has changes that are not saved. Save them first?"),
+        QLatin1String(kApplicationTitle), true)) {
+    case EditorDialogs::Answer::Yes:
+        return SaveCommand();
+    case EditorDialogs::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- Open Recent -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kRecentCount = 10;
+
+std::string RecentKey(int n)
+{
+    return "Recent" + std::to_string(n);
+}
+
+// Whether a recent entry's file (F:) or folder (D:) is still there.
+bool RecentThere(const std::string& entry)
+{
+    const std::string path = entry.substr(2);
+    std::error_code ec;
+    return entry.rfind("D:", 0) == 0 ? std::filesystem::is_directory(path, ec) : FileExists(path);
+}
+
+void StoreRecent(SettingsKeys& keys, const std::vector<std::string>& entries)
+{
+    for (int n = 1; n <= kRecentCount; ++n) {
+        if (static_cast<std::size_t>(n) <= entries.size())
+            keys.Set(RecentKey(n), entries[static_cast<std::size_t>(n - 1)]);
+        else
+            keys.Remove(RecentKey(n));
+    }
+}
+
+} // namespace
+
+std::vector<std::string> frmEditor::RecentEntries() const
+{
+    std::vector<std::string> entries;
+    for (int n = 1; n <= kRecentCount; ++n)
+        if (std::optional<std::string> e = mSettingsKeys.Get(RecentKey(n)); e && e->size() > 2)
+            entries.push_back(*e);
+    return entries;
+}
+
+void frmEditor::AddRecent(const std::string& path, bool folder)
+{
+    const std::string entry = (folder ? "D:" : "F:") + path;
+    std::vector<std::string> entries = RecentEntries();
+    std::erase(entries, entry);
+    entries.insert(entries.begin(), entry);
+    if (entries.size() > static_cast<std::size_t>(kRecentCount))
+        entries.resize(kRecentCount);
+    StoreRecent(mSettingsKeys, entries);
+    FillRecentMenu();
+}
+
+void frmEditor::FillRecentMenu()
+{
+    mnuRecent->clear();
+    const std::vector<std::string> entries = RecentEntries();
+    for (const std::string& entry : entries) {
+        QAction* action = mnuRecent->addAction(PathText(entry.substr(2)));
+        action->setEnabled(RecentThere(entry));
+        connect(action, &QAction::triggered, this, [this, entry] {
+            pgrProperty->HideInputs();
+            OpenRecent(entry);
+        });
+    }
+    if (!entries.empty())
+        mnuRecent->addSeparator();
+    QAction* clear = mnuRecent->addAction(QStringLiteral("Clear Recent"));
+    clear->setEnabled(!entries.empty());
+    connect(clear, &QAction::triggered, this, [this] {
+        StoreRecent(mSettingsKeys, {});
+        FillRecentMenu();
+    });
+}
+
+void frmEditor::DropMissingRecent()
+{
+    std::vector<std::string> kept = RecentEntries();
+    std::erase_if(kept, [](const std::string& entry) { return !RecentThere(entry); });
+    StoreRecent(mSettingsKeys, kept);
+}
+
+void frmEditor::OpenRecent(const std::string& entry)
+{
+    if (!MaySaveChanges())
+        return;
+    const std::string path = entry.substr(2);
+    if (entry.rfind("D:", 0) == 0)
+        OpenFolder(PathText(path));
+    else
+        OpenTemplatePath(path);
+}
+
+// --- Files changed on disk ---------------------------------------------------------------------
+
+void frmEditor::WatchFiles(const std::vector<std::string>& paths)
+{
+    if (!mWatcher->files().isEmpty())
+        mWatcher->removePaths(mWatcher->files());
+    mWatched = paths;
+    mWatchedStamps.clear();
+    for (const std::string& p : paths) {
+        FileStamp stamp;
+        mWatchedStamps.push_back(
+            ProbeFile(p, &stamp) ? std::optional<FileStamp>(stamp) : std::nullopt);
+        if (FileExists(p))
+            mWatcher->addPath(PathText(p));
+    }
+}
+
+void frmEditor::FileChangedOnDisk(const QString& changed)
+{
+    const std::string path = PathBytes(changed);
+    const auto it = std::find(mWatched.begin(), mWatched.end(), path);
+    if (it == mWatched.end())
+        return;
+    std::optional<FileStamp>& known
+        = mWatchedStamps[static_cast<std::size_t>(it - mWatched.begin())];
+    FileStamp now;
+    const bool exists = ProbeFile(path, &now);
+    // A replaced file loses its watch: it is watched again under its name.
+    if (exists && !mWatcher->files().contains(changed))
+        mWatcher->addPath(changed);
+    if (exists && known && *known == now)
+        return; // our own save, or a touch that changed nothing
+    known = exists ? std::optional<FileStamp>(now) : std::nullopt;
+    const QString name = PathText(GetFileBaseName(path, true));
+    if (!exists) {
+        ShowReloadBar(name + QStringLiteral(" was removed from disk."), false);
+        statusBar()->showMessage(name + QStringLiteral(" was removed from disk."), 10000);
+        return;
+    }
+    if (mSession->Modified()) {
+        ShowReloadBar(name + QStringLiteral(" was changed on disk."), true);
+        return;
+    }
+    ReloadFromDisk();
+    statusBar()->showMessage(
+        QStringLiteral("Reloaded ") + name + QStringLiteral(": it was changed on disk."), 10000);
+}
+
+void frmEditor::ReloadFromDisk()
+{
+    // The node that was selected stays selected when it is still there.
+    const std::string selected = TreeView::NodeKey(tvwObjects->SelectedNode());
+    const std::string file = mValues.CurrentTemplateFile;
+    if (!OpenTemplatePath(file))
+        return;
+    if (!selected.empty() && tvwObjects->Find(selected))
+        mSession->SelectNode(selected);
+}
+
+void frmEditor::ShowReloadBar(const QString& text, bool canReload)
+{
+    lblReload->setText(text);
+    cmdReload->setVisible(canReload);
+    fraReload->show();
+}
+
+void frmEditor::HideReloadBar()
+{
+    fraReload->hide();
+}
+
+// --- Drag and drop -----------------------------------------------------------------------------
+
+void frmEditor::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile()) {
+        const QFileInfo info(urls.first().toLocalFile());
+        if (info.isDir() || info.suffix().compare(QStringLiteral("ui"), Qt::CaseInsensitive) == 0) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+    event->ignore();
+}
+
+void frmEditor::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    pgrProperty->HideInputs();
+    if (!MaySaveChanges())
+        return;
+    const QString local = urls.first().toLocalFile();
+    if (QFileInfo(local).isDir())
+        OpenFolder(local);
+    else
+        OpenTemplatePath(ChosenPath(local));
+}

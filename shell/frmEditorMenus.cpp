@@ -1,0 +1,146 @@
+// The main window's menu bar and keys, and the zoom box of the status bar. Every command runs the
+// same code as its toolbar button, and what was typed into the grid is stored first.
+#include "frmEditor.h"
+
+#include "Browser.h"
+
+#include "editing/EditorSession.h"
+#include "editing/PathText.h"
+#include "editing/PreviewWidget.h"
+#include "editing/StructureMenus.h"
+#include "editing/TreeView.h"
+#include "grid/PowGrid.h"
+#include "paths/PathFunctions.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QUrl>
+
+QAction* frmEditor::AddCommand(QMenu* menu, const char* name, const QString& text,
+    const QList<QKeySequence>& keys, std::function<void()> run)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, [this, run] {
+        pgrProperty->HideInputs();
+        run();
+    });
+    mMenuActions.append(action);
+    return action;
+}
+
+QAction* frmEditor::MenuAction(const QString& name) const
+{
+    for (QAction* a : mMenuActions)
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+void frmEditor::BuildMenuBar()
+{
+    QMenuBar* bar = menuBar();
+    auto button
+        = [this](const char* key) { return [this, key] { ButtonClick(QLatin1String(key)); }; };
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    AddCommand(file, "actOpen", QStringLiteral("&Open\u2026"),
+        QKeySequence::keyBindings(QKeySequence::Open), button("Open"));
+    AddCommand(file, "actOpenFolder", QStringLiteral("Open &Folder\u2026"), {}, button("Dir"));
+    mnuRecent = file->addMenu(QStringLiteral("Open &Recent"));
+    mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
+    file->addSeparator();
+    QAction* save = AddCommand(file, "actSave", QStringLiteral("&Save"),
+        QKeySequence::keyBindings(QKeySequence::Save), button("Save"));
+    // Saving is offered where the toolbar offers it.
+    QAction* saveButton = Button(QStringLiteral("Save"));
+    save->setEnabled(saveButton->isEnabled());
+    connect(saveButton, &QAction::enabledChanged, save, &QAction::setEnabled);
+    file->addSeparator();
+    AddCommand(file, "actQuit", QStringLiteral("&Quit"),
+        QKeySequence::keyBindings(QKeySequence::Quit), [this] { close(); });
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    for (const char* key : { "Undo", "Redo" }) {
+        QAction* shared = Button(QLatin1String(key));
+        edit->addAction(shared);
+    }
+    edit->addSeparator();
+    StructureMenus& menus = mSession->Menus();
+    // These keys mean something else while typing: they act while the tree or the preview has
+    // the focus.
+    QAction* remove = AddCommand(edit, "actDelete", QStringLiteral("&Delete"),
+        QKeySequence::keyBindings(QKeySequence::Delete), [&menus] { menus.DeleteSelected(); });
+    AddCommand(edit, "actDuplicate", QStringLiteral("D&uplicate"),
+        { QKeySequence(Qt::CTRL | Qt::Key_D) }, [&menus] { menus.DuplicateSelected(); });
+    QAction* parent = AddCommand(edit, "actSelectParent", QStringLiteral("Select &Parent"),
+        { QKeySequence(Qt::Key_Escape) }, [&menus] { menus.SelectParent(); });
+    for (QAction* local : { remove, parent }) {
+        local->setShortcutContext(Qt::WidgetShortcut);
+        tvwObjects->addAction(local);
+        pctTemplate->addAction(local);
+    }
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    QList<QKeySequence> zoomIn = QKeySequence::keyBindings(QKeySequence::ZoomIn);
+    zoomIn.prepend(QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    AddCommand(
+        view, "actZoomIn", QStringLiteral("Zoom &In"), zoomIn, [this] { pctTemplate->ZoomIn(); });
+    AddCommand(view, "actZoomOut", QStringLiteral("Zoom &Out"),
+        QKeySequence::keyBindings(QKeySequence::ZoomOut), [this] { pctTemplate->ZoomOut(); });
+    AddCommand(view, "actActualSize", QStringLiteral("&Actual Size"),
+        { QKeySequence(Qt::CTRL | Qt::Key_0) }, [this] { pctTemplate->ActualSize(); });
+    AddCommand(view, "actFit", QStringLiteral("&Fit to Window"),
+        { QKeySequence(Qt::CTRL | Qt::Key_9) }, [this] {
+            pctTemplate->SetZoomPercent(
+                pctTemplate->FitPercent(pctTemplateArea->viewport()->size()));
+        });
+    view->addSeparator();
+    AddCommand(view, "actPrevious", QStringLiteral("&Previous Layer"),
+        { QKeySequence(Qt::ALT | Qt::Key_Left) }, button("Prev"));
+    AddCommand(view, "actNext", QStringLiteral("&Next Layer"),
+        { QKeySequence(Qt::ALT | Qt::Key_Right) }, button("Next"));
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    AddCommand(help, "actGuide", QStringLiteral("&User Guide"),
+        QKeySequence::keyBindings(QKeySequence::HelpContents), [this] {
+            const QString guide = PathText(JoinPath(ProgramFolder(), "docs"));
+            OpenURL(this,
+                QUrl::fromLocalFile(QDir(guide).filePath(QStringLiteral("getting-started.html")))
+                    .toString());
+        });
+    AddCommand(help, "actAbout", QStringLiteral("&About"), {}, button("About"));
+}
+
+void frmEditor::BuildZoomBox()
+{
+    cmbZoom = new QComboBox(this);
+    cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
+    cmbZoom->setEditable(true);
+    cmbZoom->setInsertPolicy(QComboBox::NoInsert);
+    cmbZoom->setToolTip(QStringLiteral("Zoom of the preview"));
+    for (int level : PreviewWidget::ZoomLevels())
+        cmbZoom->addItem(QStringLiteral("%1%").arg(level), level);
+    cmbZoom->setCurrentText(QStringLiteral("100%"));
+    statusBar()->addPermanentWidget(cmbZoom);
+    auto apply = [this](const QString& text) {
+        QString digits = text;
+        digits.remove(QLatin1Char('%'));
+        bool ok = false;
+        const int percent = digits.trimmed().toInt(&ok);
+        if (ok)
+            pctTemplate->SetZoomPercent(percent);
+        cmbZoom->setCurrentText(QStringLiteral("%1%").arg(pctTemplate->ZoomPercent()));
+    };
+    connect(cmbZoom, &QComboBox::textActivated, this, apply);
+    connect(cmbZoom->lineEdit(), &QLineEdit::editingFinished, this,
+        [this, apply] { apply(cmbZoom->currentText()); });
+    connect(pctTemplate, &PreviewWidget::ZoomChanged, this,
+        [this](int percent) { cmbZoom->setCurrentText(QStringLiteral("%1%").arg(percent)); });
+}
