@@ -63,8 +63,11 @@ void frmEditor::BuildMenuBar()
     save->setEnabled(saveButton->isEnabled());
     connect(saveButton, &QAction::enabledChanged, save, &QAction::setEnabled);
     file->addSeparator();
-    AddCommand(file, "actQuit", QStringLiteral("&Quit"),
-        QKeySequence::keyBindings(QKeySequence::Quit), [this] { close(); });
+    // Ctrl+Q wherever the desktop names no key for quitting.
+    QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quit.isEmpty())
+        quit.append(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    AddCommand(file, "actQuit", QStringLiteral("&Quit"), quit, [this] { close(); });
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     for (const char* key : { "Undo", "Redo" }) {

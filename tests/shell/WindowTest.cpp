@@ -1,0 +1,329 @@
+// The habits of the usual editors on the real window: menus and keys, zoom, nudging, the first
+// screen after Open, the layout and the recent files kept between two starts, reloading a file
+// changed on disk, and dropping files on the window.
+#include "ShellFixture.h"
+
+#include "editing/StructureMenus.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QUndoStack>
+#include <QUrl>
+
+namespace {
+
+class Window : public Shell {
+protected:
+    void SetUp() override
+    {
+        Shell::SetUp();
+        window->resize(1600, 1000);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QApplication::processEvents();
+    }
+    void Keys(const QKeySequence& keys, QWidget* focus = nullptr)
+    {
+        QWidget* target = focus ? focus : window.get();
+        if (focus)
+            focus->setFocus();
+        QTest::keySequence(target, keys);
+        QApplication::processEvents();
+    }
+    std::string Raw(const char* layer, const char* element, const char* name)
+    {
+        const clsElements& children = window->Document().Layers().Item(layer)->SubElements();
+        ElementPtr e = children.ItemExist(element);
+        if (!e)
+            return "(no element)";
+        PropertyPtr p = e->Properties.PropertyExist(name);
+        return p ? p->value : "(none)";
+    }
+    // A point of the preview showing a template pixel, in window coordinates.
+    QPoint Shown(QPoint templatePixel)
+    {
+        PointerDriver pointer(window.get());
+        return pointer.At(window->pctTemplate, window->pctTemplate->ToWidget(templatePixel));
+    }
+};
+
+TEST_F(Window, TheMenusCarryTheKeysOfTheUsualEditors)
+{
+    const struct {
+        const char* action;
+        QKeySequence keys;
+    } rows[] = {
+        { "actOpen", QKeySequence(QKeySequence::Open) },
+        { "actSave", QKeySequence(QKeySequence::Save) },
+        { "actQuit", QKeySequence(Qt::CTRL | Qt::Key_Q) },
+        { "actDelete", QKeySequence(QKeySequence::Delete) },
+        { "actDuplicate", QKeySequence(Qt::CTRL | Qt::Key_D) },
+        { "actSelectParent", QKeySequence(Qt::Key_Escape) },
+        { "actZoomIn", QKeySequence(Qt::CTRL | Qt::Key_Equal) },
+        { "actZoomOut", QKeySequence(QKeySequence::ZoomOut) },
+        { "actActualSize", QKeySequence(Qt::CTRL | Qt::Key_0) },
+        { "actFit", QKeySequence(Qt::CTRL | Qt::Key_9) },
+        { "actPrevious", QKeySequence(Qt::ALT | Qt::Key_Left) },
+        { "actNext", QKeySequence(Qt::ALT | Qt::Key_Right) },
+        { "actGuide", QKeySequence(QKeySequence::HelpContents) },
+    };
+    for (const auto& row : rows) {
+        QAction* action = window->MenuAction(QLatin1String(row.action));
+        ASSERT_NE(action, nullptr) << row.action;
+        EXPECT_TRUE(action->shortcuts().contains(row.keys)) << row.action;
+    }
+    EXPECT_TRUE(window->Button(QStringLiteral("Undo"))
+                    ->shortcuts()
+                    .contains(QKeySequence(QKeySequence::Undo)));
+    EXPECT_EQ(window->Button(QStringLiteral("Lock"))->text(), QStringLiteral("Move"));
+    EXPECT_EQ(window->Button(QStringLiteral("Lock"))->toolTip(),
+        QStringLiteral("Lock element positions"));
+
+    // Keys do what their toolbar buttons do.
+    Keys(QKeySequence(QKeySequence::Open));
+    ASSERT_EQ(dialogs->filePresets.size(), 1); // the open dialog was asked (and cancelled)
+    Open();
+    Keys(QKeySequence(Qt::ALT | Qt::Key_Right));
+    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Sdestination_list"));
+    Keys(QKeySequence(Qt::ALT | Qt::Key_Left));
+    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Smain"));
+    Keys(QKeySequence(QKeySequence::Save));
+    EXPECT_TRUE(dialogs->filePresets.last().startsWith(QStringLiteral("Ovrin8 Template Editor")));
+}
+
+TEST_F(Window, DeleteDuplicateAndSelectParentActOnTheTreesSelection)
+{
+    Open();
+    Click("Ptext|Enavigate|Lmain_menu");
+    Keys(QKeySequence(Qt::Key_Escape), window->tvwObjects);
+    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Enavigate|Lmain_menu"));
+
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_D), window->tvwObjects);
+    EXPECT_EQ(Raw("main_menu", "navigate[0]", "x"), "40");
+    EXPECT_EQ(Raw("main_menu", "navigate[0]", "y"), "122");
+    EXPECT_EQ(Raw("main_menu", "navigate[0]", "text"), "'Navigate'");
+    EXPECT_EQ(
+        window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Enavigate[0]|Lmain_menu"));
+    // Right after the original among the layer's elements.
+    const clsElements& elements = window->Document().Layers().Item("main_menu")->SubElements();
+    EXPECT_EQ(elements.PositionOf("navigate[0]"), elements.PositionOf("navigate") + 1);
+
+    Keys(QKeySequence(QKeySequence::Delete), window->tvwObjects);
+    EXPECT_EQ(Raw("main_menu", "navigate[0]", "x"), "(no element)");
+    Click("Ptext|Emap|Lmain_menu");
+    Keys(QKeySequence(QKeySequence::Delete), window->tvwObjects);
+    EXPECT_EQ(Raw("main_menu", "map", "text"), "(none)");
+    // Each was one step.
+    QUndoStack& stack = window->Doc().UndoStack();
+    EXPECT_EQ(stack.count(), 3);
+    stack.undo();
+    stack.undo();
+    EXPECT_EQ(Raw("main_menu", "map", "text"), "'Map'");
+    EXPECT_EQ(Raw("main_menu", "navigate[0]", "x"), "40");
+}
+
+TEST_F(Window, ClicksDragsAndTheStatusBarStayInTemplatePixelsAtEveryZoom)
+{
+    Open();
+    for (int percent : { 50, 100, 300 }) {
+        SCOPED_TRACE(percent);
+        window->pctTemplate->SetZoomPercent(percent);
+        QApplication::processEvents();
+        EXPECT_EQ(window->cmbZoom->currentText(), QStringLiteral("%1%").arg(percent));
+        Click("Lmain_menu");
+        // The middle of "navigate" (x 30, y 112, a 230 x 100 button).
+        const QPoint inside(140, 160);
+        window->pctTemplateArea->ensureVisible(window->pctTemplate->ToWidget(inside).x(),
+            window->pctTemplate->ToWidget(inside).y(), 200, 200);
+        PointerDriver pointer(window.get());
+        pointer.MoveTo(Shown(inside));
+        EXPECT_EQ(window->stbPanel1->text(), QStringLiteral("X:140 Y:160"));
+        pointer.Press(Shown(inside));
+        pointer.Release();
+        QApplication::processEvents();
+        ASSERT_EQ(window->Session().CurrentElement,
+            window->Document().Layers().Item("main_menu")->SubElements().Item("navigate"));
+        // The frame lies on the element as it is shown.
+        MovableShape* tool = window->mshObject;
+        const ElementPtr& e = window->Session().CurrentElement;
+        EXPECT_EQ(tool->geometry(),
+            window->pctTemplate->ToWidget(QRect(e->X, e->y, e->Width, e->Height)));
+        // Dragging by 30 pixels of the screen moves by 30 / zoom template pixels.
+        const std::string before = Raw("main_menu", "navigate", "x");
+        QWidget* centre = tool->shpMove(8);
+        pointer.Drag(pointer.At(centre, centre->rect().center()), { { 6, 0 }, { 30, 0 } });
+        QApplication::processEvents();
+        EXPECT_EQ(Raw("main_menu", "navigate", "x"), std::to_string(30 + 30 * 100 / percent));
+        window->Doc().UndoStack().undo();
+        QApplication::processEvents();
+        EXPECT_EQ(Raw("main_menu", "navigate", "x"), before);
+    }
+}
+
+TEST_F(Window, ArrowKeysNudgeTheSelectionAndABurstIsOneStep)
+{
+    Open();
+    Click("Enavigate|Lmain_menu");
+    window->pctTemplate->setFocus();
+    for (int i = 0; i < 3; ++i)
+        Keys(QKeySequence(Qt::Key_Right), window->pctTemplate);
+    Keys(QKeySequence(Qt::SHIFT | Qt::Key_Down), window->pctTemplate);
+    EXPECT_EQ(Raw("main_menu", "navigate", "x"), "33");
+    EXPECT_EQ(Raw("main_menu", "navigate", "y"), "122");
+    EXPECT_EQ(window->Doc().UndoStack().count(), 1);
+    EXPECT_EQ(window->Doc().UndoStack().undoText(), QStringLiteral("Move BUTTON:navigate"));
+    window->pctTemplate->SetZoomPercent(300);
+    Keys(QKeySequence(Qt::Key_Left), window->pctTemplate);
+    EXPECT_EQ(Raw("main_menu", "navigate", "x"), "32"); // a template pixel, whatever the zoom
+    // Locked positions are not nudged.
+    Press("Lock");
+    Keys(QKeySequence(Qt::Key_Left), window->pctTemplate);
+    EXPECT_EQ(Raw("main_menu", "navigate", "x"), "32");
+}
+
+TEST_F(Window, OpenShowsTheFirstStateWithItsBackgroundWhole)
+{
+    Open();
+    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Smain"));
+    EXPECT_EQ(window->pctTemplate->ZoomPercent(), 100);
+    const QSize viewport = window->pctTemplateArea->viewport()->size();
+    EXPECT_GE(viewport.width(), 800);
+    EXPECT_GE(viewport.height(), 480);
+    // A small window shows it whole, smaller.
+    window->resize(700, 480);
+    QApplication::processEvents();
+    Open();
+    EXPECT_LT(window->pctTemplate->ZoomPercent(), 100);
+    const QSize shown = window->pctTemplate->size();
+    const QSize room = window->pctTemplateArea->maximumViewportSize();
+    EXPECT_LE(shown.width(), room.width());
+    EXPECT_LE(shown.height(), room.height());
+}
+
+TEST_F(Window, TheLayoutAndTheRecentFilesAreKeptBetweenTwoStarts)
+{
+    folder.Write("program/Settings.ini", folder / "skin" + "\r\nFromAnotherVersion=kept\r\n");
+    window = std::make_unique<frmEditor>(dialogs);
+    window->show();
+    window->setGeometry(30, 40, 700, 500);
+    window->splProperty->SetSplitterPosition(3000);
+    Open();
+    dialogs->folders.push_back(Q(folder / "skin/common/ui"));
+    Press("Dir");
+    QCloseEvent close;
+    QApplication::sendEvent(window.get(), &close);
+    ASSERT_TRUE(close.isAccepted());
+    const int info = window->splInfo->SplitterPosition();
+    const std::string written = FileText(folder / "program/Settings.ini");
+    EXPECT_NE(written.find("FromAnotherVersion=kept\r\n"), std::string::npos);
+
+    auto second = std::make_unique<frmEditor>(dialogs);
+    EXPECT_EQ(second->geometry(), QRect(30, 40, 700, 500));
+    EXPECT_EQ(second->splProperty->SplitterPosition(), 3000);
+    EXPECT_EQ(second->splInfo->SplitterPosition(), info);
+    const std::vector<std::string> recent = second->RecentEntries();
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[0], "D:" + (folder / "skin/common/ui"));
+    EXPECT_EQ(recent[1], "F:" + mainFile);
+    QList<QAction*> entries = second->mnuRecent->actions();
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_EQ(entries[0]->text(), Q(folder / "skin/common/ui"));
+    EXPECT_TRUE(entries[1]->isEnabled());
+
+    // A file that is gone is shown disabled, and the next start drops it.
+    std::filesystem::rename(mainFile, mainFile + ".moved");
+    second->mnuRecent->aboutToShow();
+    QCloseEvent again;
+    QApplication::sendEvent(second.get(), &again);
+    auto third = std::make_unique<frmEditor>(dialogs);
+    EXPECT_EQ(third->RecentEntries().size(), 1u);
+    // Clear Recent empties the list.
+    QList<QAction*> now = third->mnuRecent->actions();
+    ASSERT_FALSE(now.isEmpty());
+    now.last()->trigger();
+    EXPECT_TRUE(third->RecentEntries().empty());
+}
+
+TEST_F(Window, AFileChangedOnDiskIsReloadedWhenNothingIsUnsaved)
+{
+    Open();
+    Click("Lmain_menu");
+    std::string text;
+    ReadFileBytes(mainFile, text);
+    folder.Write("skin/800_480/ui/main_800_480.ui", text + "<layer from_outside>\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->tvwObjects->Find("Lfrom_outside"); }, 5000));
+    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Lmain_menu"));
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("Reloaded")));
+    EXPECT_FALSE(window->fraReload->isVisible());
+
+    // Our own save is no change from outside.
+    Click("Etitle|Lmain_menu");
+    TypeValue("x", "4");
+    dialogs->saveFiles = { Q(mainFile) };
+    dialogs->answers = { EditorDialogs::Answer::Yes };
+    Press("Save");
+    QTest::qWait(300);
+    EXPECT_FALSE(window->fraReload->isVisible());
+    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Etitle|Lmain_menu"));
+}
+
+TEST_F(Window, WithUnsavedChangesABarOffersToReloadOrKeepThem)
+{
+    Open();
+    Click("Etitle|Lmain_menu");
+    TypeValue("x", "4");
+    std::string text;
+    ReadFileBytes(mainFile, text);
+    folder.Write("skin/800_480/ui/main_800_480.ui", text + "<layer from_outside>\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fraReload->isVisible(); }, 5000));
+    EXPECT_EQ(window->tvwObjects->Find("Lfrom_outside"), nullptr);
+    EXPECT_TRUE(window->lblReload->text().contains(QStringLiteral("main_800_480.ui")));
+    QTest::mouseClick(window->cmdKeepMine, Qt::LeftButton);
+    EXPECT_FALSE(window->fraReload->isVisible());
+    EXPECT_EQ(Raw("main_menu", "title", "x"), "4");
+
+    folder.Write("skin/800_480/ui/main_800_480.ui", text + "<layer again>\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fraReload->isVisible(); }, 5000));
+    QTest::mouseClick(window->cmdReload, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_NE(window->tvwObjects->Find("Lagain"), nullptr);
+    EXPECT_EQ(Raw("main_menu", "title", "x"), "0");
+    EXPECT_FALSE(window->Session().Modified());
+
+    // A file that disappears is reported the same way.
+    std::filesystem::remove(mainFile);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fraReload->isVisible(); }, 5000));
+    EXPECT_TRUE(window->lblReload->text().contains(QStringLiteral("removed")));
+    EXPECT_FALSE(window->cmdReload->isVisible());
+}
+
+TEST_F(Window, DroppingAFileOpensItAndAFolderOpensAll)
+{
+    auto drop = [this](const std::string& path) {
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(Q(path)) });
+        const QPoint at = window->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &dropped);
+        QApplication::processEvents();
+        return true;
+    };
+    folder.Write("notes.txt", "not a template");
+    EXPECT_FALSE(drop(folder / "notes.txt"));
+    ASSERT_TRUE(drop(mainFile));
+    EXPECT_EQ(window->Values().CurrentTemplateFile, mainFile);
+    EXPECT_FALSE(window->FolderView());
+    ASSERT_TRUE(drop(folder / "skin/800_480/ui"));
+    EXPECT_TRUE(window->FolderView());
+}
+
+} // namespace
