@@ -1,0 +1,191 @@
+#include "Problems.h"
+
+#include "ImageReference.h"
+#include "RenderSink.h"
+#include "SkinFileLookup.h"
+#include "document/NodeKeys.h"
+#include "paths/PathFunctions.h"
+
+namespace {
+
+std::string Label(const clsElement& e)
+{
+    return e.ElementType() + ":" + e.strName;
+}
+
+class Finder {
+public:
+    Finder(const clsOvrinInterface& document, const ApplicationValues& values,
+        ProblemProbes& probes, std::vector<Problem>& out)
+        : mDocument(document)
+        , mValues(values)
+        , mProbes(probes)
+        , mOut(out)
+    {
+    }
+
+    void Background(const std::string& file)
+    {
+        std::string path = GetFilePath(mValues.CurrentTemplateFile);
+        path += kNativeSeparator;
+        path += "..";
+        for (const char* part : { "background", "default.bmp" }) {
+            path += kNativeSeparator;
+            path += part;
+        }
+        std::vector<std::string> places { path };
+        if (SkinFileExists(path, nullptr, &mProbes.memo))
+            return;
+        if (!mValues.DefaultSkinDirectory.empty() && !mValues.CurrentSkinFormat.empty()) {
+            std::string other = JoinPath(
+                JoinPath(JoinPath(mValues.DefaultSkinDirectory, mValues.CurrentSkinFormat),
+                    "background"),
+                "default.bmp");
+            places.push_back(other);
+            if (SkinFileExists(other, nullptr, &mProbes.memo))
+                return;
+        }
+        for (std::string& p : places)
+            NormalizePath(p);
+        Problem p;
+        p.file = file;
+        p.property = "background";
+        p.reference = "background" + std::string(1, kNativeSeparator) + "default.bmp";
+        p.places = std::move(places);
+        mOut.push_back(std::move(p));
+    }
+
+    // An element, its properties, then its children, and theirs: a loop with its own stack.
+    void Element(const clsElement& root, const std::string& rootKey, const std::string& file)
+    {
+        std::vector<std::pair<const clsElement*, std::string>> pending { { &root, rootKey } };
+        while (!pending.empty()) {
+            auto [e, key] = std::move(pending.back());
+            pending.pop_back();
+            Properties(*e, key, file);
+            if (!e->HasSubElements())
+                continue;
+            const clsElements& subs = e->SubElements();
+            for (std::int32_t i = subs.Count(); i >= 1; --i) {
+                const ElementPtr& sub = subs.Item(i);
+                std::string subKey;
+                if (NodeKeyKind(key) == 'L')
+                    subKey = ElementNodeKey(sub->IDKey, key);
+                else if (NodeKeyKind(key) == 'S' && sub->IsUseLayer())
+                    subKey = UsedLayerNodeKey(sub->IDKey, key);
+                else
+                    subKey = sub->IDKey + "|" + key;
+                pending.emplace_back(sub.get(), std::move(subKey));
+            }
+        }
+    }
+
+private:
+    void Properties(const clsElement& e, const std::string& key, const std::string& file)
+    {
+        for (const PropertyPtr& p : e.Properties) {
+            const std::string_view name = p->Key();
+            if (p->IsNoValue())
+                continue;
+            if (name == "bmp" || name == "sprind" || name == "iconspr") {
+                const std::string reference = p->StringValue();
+                if (reference.empty())
+                    continue;
+                TextRenderSink quiet;
+                std::int16_t phases = 1;
+                std::int32_t stripes = 0;
+                bool grab = false;
+                std::vector<std::string> tried;
+                if (ParseImageReference(reference, phases, stripes, grab, mValues, quiet, nullptr,
+                        nullptr, &mProbes.memo, &tried)
+                        .empty()) {
+                    for (std::string& place : tried)
+                        NormalizePath(place);
+                    Add(Problem::Kind::MissingPicture, e, key, file, name, reference,
+                        std::move(tried));
+                }
+            } else if (name == "template" || name == "fonttype") {
+                // Found as the value lookup finds it: by the raw value, as a key.
+                const bool font = name == "fonttype";
+                const clsElements& definitions = font ? mDocument.Fonts() : mDocument.Templates();
+                if (!definitions.ItemExist(p->value))
+                    Add(font ? Problem::Kind::UnknownFont : Problem::Kind::UnknownTemplate, e, key,
+                        file, name, p->value, {});
+            }
+        }
+    }
+
+    void Add(Problem::Kind kind, const clsElement& e, const std::string& key,
+        const std::string& file, std::string_view property, const std::string& reference,
+        std::vector<std::string> places)
+    {
+        Problem p;
+        p.kind = kind;
+        p.file = file;
+        p.nodeKey = key;
+        p.element = Label(e);
+        p.property = std::string(property);
+        p.reference = reference;
+        p.places = std::move(places);
+        mOut.push_back(std::move(p));
+    }
+
+    const clsOvrinInterface& mDocument;
+    const ApplicationValues& mValues;
+    ProblemProbes& mProbes;
+    std::vector<Problem>& mOut;
+};
+
+} // namespace
+
+std::string_view ProblemKindName(Problem::Kind kind)
+{
+    switch (kind) {
+    case Problem::Kind::MissingPicture:
+        return "missing-picture";
+    case Problem::Kind::UnknownTemplate:
+        return "unknown-template";
+    case Problem::Kind::UnknownFont:
+        return "unknown-font";
+    case Problem::Kind::LineNotKept:
+        return "line-not-kept";
+    }
+    return "";
+}
+
+std::vector<Problem> FindProblems(const clsOvrinInterface& document,
+    const ApplicationValues& values,
+    const std::unordered_map<const clsElement*, std::string>* sources,
+    const std::vector<std::pair<std::string, ReadReport>>& notKept, ProblemProbes& probes)
+{
+    std::vector<Problem> out;
+    Finder finder(document, values, probes, out);
+    auto fileOf = [&](const clsElement& topLevel) {
+        if (sources) {
+            auto it = sources->find(&topLevel);
+            if (it != sources->end())
+                return it->second;
+        }
+        return values.CurrentTemplateFile;
+    };
+    finder.Background(values.CurrentTemplateFile);
+    for (const ElementPtr& t : document.Templates())
+        if (!t->bExternal)
+            finder.Element(*t, TemplateNodeKey(t->IDKey), fileOf(*t));
+    for (const ElementPtr& l : document.Layers())
+        if (!l->bExternal)
+            finder.Element(*l, TopLevelNodeKey(*l), fileOf(*l));
+    for (const ElementPtr& h : document.Headers())
+        if (!h->bExternal)
+            finder.Element(*h, h->IDKey, fileOf(*h));
+    for (const auto& [file, report] : notKept) {
+        for (std::int64_t line : report.notKept) {
+            Problem p;
+            p.kind = Problem::Kind::LineNotKept;
+            p.file = file;
+            p.reference = std::to_string(line);
+            out.push_back(std::move(p));
+        }
+    }
+    return out;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// What is wrong with a template file, as the editor's problems list and the command-line check
+// both list it: pictures that cannot be found, template and font names that no definition has,
+// and lines the reader did not keep. Found with the renderer's own lookups.
+
+#include "FileStamp.h"
+#include "document/TemplateReader.h"
+#include "document/clsOvrinInterface.h"
+#include "paths/ApplicationValues.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct Problem {
+    enum class Kind { MissingPicture, UnknownTemplate, UnknownFont, LineNotKept };
+    Kind kind = Kind::MissingPicture;
+    std::string file; // the template file the element (or line) is in
+    std::string nodeKey; // of the element's node ("" for the background and for lines)
+    std::string element; // "TEXT:title" ("" when there is none)
+    std::string property; // "bmp", "template", "background"; "" for a line
+    std::string reference; // the picture, the name, or the line number
+    std::vector<std::string> places; // where a picture was looked for
+};
+
+// "missing-picture", "unknown-template", "unknown-font", "line-not-kept".
+std::string_view ProblemKindName(Problem::Kind kind);
+
+// The file system's answers kept while many files are checked: a skin names the same folders
+// again and again, and a folder of many pictures is listed once.
+struct ProblemProbes {
+    FolderListings listings;
+    ProbeMemo memo;
+    ProblemProbes() { memo.listings = &listings; }
+};
+
+// The problems of the document's own elements (those read from reference files are not its
+// own), in file order: the background, then templates, layers and headers with their children
+// and properties in order, then the lines not kept. `values` give the template file the lookups
+// start from; `sources` name the file of each top-level element when the document holds several
+// (the file in `values` otherwise); `notKept` gives each file's lines that were not kept.
+std::vector<Problem> FindProblems(const clsOvrinInterface& document,
+    const ApplicationValues& values,
+    const std::unordered_map<const clsElement*, std::string>* sources,
+    const std::vector<std::pair<std::string, ReadReport>>& notKept, ProblemProbes& probes);
