@@ -1,26 +1,12 @@
-// The one file of the command-line tool that asks the system something directly.
 #include "Progress.h"
 
-#include <cstdio>
+#include "Platform.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include <cstdio>
 
 namespace cli {
 
 namespace {
-
-bool StderrIsTerminal()
-{
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return ::isatty(STDERR_FILENO) == 1;
-#endif
-}
 
 void Write(std::string_view text)
 {

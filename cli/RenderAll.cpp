@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "DocumentLoading.h"
+#include "Platform.h"
 #include "Progress.h"
 #include "RenderIndexPages.h"
 #include "RenderPictureFiles.h"
@@ -108,28 +109,30 @@ private:
     bool mRefsRead = false;
 };
 
-// Encodes and writes pictures on other threads while the next screen is drawn: a screen-sized
-// PNG takes longer to compress than to draw.
+// Paints, encodes and writes pictures on other threads while the next screen is laid out: a
+// screen-sized PNG takes longer to compress than to draw, and copying the background of every
+// screen is most of drawing it.
 class PictureWriters {
 public:
     explicit PictureWriters(std::string format)
         : mFormat(std::move(format))
     {
         const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned threads = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
-        for (unsigned i = 0; i < threads; ++i)
-            mThreads.emplace_back([this] { Work(); });
+        mMaxThreads = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 16u);
     }
     ~PictureWriters() { Finish(); }
     PictureWriters(const PictureWriters&) = delete;
     PictureWriters& operator=(const PictureWriters&) = delete;
 
-    void Write(QImage image, std::string path, std::size_t index)
+    void Write(DeferredDrawing drawing, std::string path, std::size_t index)
     {
         std::unique_lock lock(mMutex);
+        // Another thread when every one is busy, up to one a core: a short run needs one.
+        if (mIdle == 0 && mThreads.size() < mMaxThreads)
+            mThreads.emplace_back([this] { Work(); });
         // A few pictures wait at most: each holds a screen of pixels.
         mRoom.wait(lock, [this] { return mQueue.size() < 2 * mThreads.size(); });
-        mQueue.push_back({ std::move(image), std::move(path), index });
+        mQueue.push_back({ std::move(drawing), std::move(path), index });
         mReady.notify_one();
     }
 
@@ -141,6 +144,7 @@ public:
             mDone = true;
         }
         mReady.notify_all();
+        // No thread is added once done: Write is not called any more.
         for (std::thread& t : mThreads)
             t.join();
         mThreads.clear();
@@ -149,7 +153,7 @@ public:
 
 private:
     struct Job {
-        QImage image;
+        DeferredDrawing drawing;
         std::string path;
         std::size_t index = 0;
     };
@@ -159,14 +163,17 @@ private:
             Job job;
             {
                 std::unique_lock lock(mMutex);
+                ++mIdle;
                 mReady.wait(lock, [this] { return mDone || !mQueue.empty(); });
+                --mIdle;
                 if (mQueue.empty())
                     return;
                 job = std::move(mQueue.front());
                 mQueue.pop_front();
                 mRoom.notify_one();
             }
-            const std::string bytes = mFormat == "png" ? PngBytes(job.image) : PpmBytes(job.image);
+            const QImage image = job.drawing.Draw();
+            const std::string bytes = mFormat == "png" ? PngBytes(image) : PpmBytes(image);
             std::string reason;
             if (!WriteFileBytes(job.path, bytes, reason)) {
                 std::lock_guard lock(mMutex);
@@ -181,6 +188,8 @@ private:
     std::condition_variable mRoom;
     std::deque<Job> mQueue;
     bool mDone = false;
+    unsigned mMaxThreads = 1;
+    std::size_t mIdle = 0; // threads waiting for a picture
     std::map<std::size_t, std::string> mFailures;
     std::vector<std::thread> mThreads;
 };
@@ -235,6 +244,7 @@ std::string IndexPage(const std::vector<DrawnFile>& files, const std::string& ta
 
 int RunRenderAll(const RenderAllRequest& request)
 {
+    KeepPictureMemory();
     Progress progress;
     bool failed = false;
     auto error = [&](const std::string& reason) {
@@ -261,6 +271,9 @@ int RunRenderAll(const RenderAllRequest& request)
     // One renderer for the run: every picture is decoded and every folder listed once.
     SkinRenderer renderer(document, values, sink);
     renderer.bFitToBackground = !request.fixedSize;
+    // One surface for every node, set back as a new one is before each; what is drawn on it is
+    // only noted, and painted by the writers.
+    DrawingSurface preview(request.width, request.height);
     OpenedFiles opened(document);
     PictureWriters writers(request.format);
     std::set<std::string> folders;
@@ -284,14 +297,16 @@ int RunRenderAll(const RenderAllRequest& request)
             Drawn d { TopLevelNodeKey(*e), std::string(), std::string() };
             progress.Step(i + 1, files.size(), name + " " + d.node);
             sink.info.clear();
-            DrawingSurface preview(request.width, request.height);
+            preview.SetSize(request.width, request.height);
+            preview.ResetTextStyle();
+            preview.DeferDrawing();
             renderer.DrawNode(d.node, preview);
             d.report = sink.info;
             if (!request.quiet && !d.report.empty())
                 progress.Print(name + " " + d.node + ":\n" + d.report);
             d.picture = out.folder + "/" + SafeFileName(d.node) + "." + request.format;
-            writers.Write(
-                preview.Image(), (fs::path(request.outDir) / d.picture).string(), written.size());
+            writers.Write(preview.TakeDrawing(), (fs::path(request.outDir) / d.picture).string(),
+                written.size());
             written.emplace_back(drawn.size(), out.nodes.size());
             out.nodes.push_back(std::move(d));
         }

@@ -47,14 +47,18 @@ void AppendChunk(std::string& out, const char type[4], const char* data, std::si
 // Each row as red, green, blue bytes, after the byte given.
 template <typename F> void ForEachRgbRow(const QImage& rgb32, F row)
 {
-    std::string line(static_cast<std::size_t>(rgb32.width()) * 3, '\0');
-    for (int y = 0; y < rgb32.height(); ++y) {
+    const int width = rgb32.width();
+    const int height = rgb32.height();
+    std::string line(static_cast<std::size_t>(width) * 3, '\0');
+    for (int y = 0; y < height; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
         char* out = line.data();
-        for (int x = 0; x < rgb32.width(); ++x) {
-            *out++ = static_cast<char>(qRed(in[x]));
-            *out++ = static_cast<char>(qGreen(in[x]));
-            *out++ = static_cast<char>(qBlue(in[x]));
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = in[x];
+            out[0] = static_cast<char>(qRed(p));
+            out[1] = static_cast<char>(qGreen(p));
+            out[2] = static_cast<char>(qBlue(p));
+            out += 3;
         }
         row(line);
     }

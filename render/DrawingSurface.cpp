@@ -38,6 +38,110 @@ template <typename F> void ForEachLine(std::string_view text, F f)
 
 } // namespace
 
+SurfaceDrawing SurfaceDrawing::Picture(const QImage& picture, const QRect& from, const QPoint& to)
+{
+    SurfaceDrawing d;
+    d.kind = kPicture;
+    d.picture = picture;
+    d.from = from;
+    d.to = to;
+    return d;
+}
+
+SurfaceDrawing SurfaceDrawing::Line(
+    const QFont& font, const QColor& colour, const QPointF& baseline, const QString& text)
+{
+    SurfaceDrawing d;
+    d.kind = kLine;
+    d.font = font;
+    d.colour = colour;
+    d.baseline = baseline;
+    d.text = text;
+    return d;
+}
+
+SurfaceDrawing SurfaceDrawing::Fill(const QColor& colour)
+{
+    SurfaceDrawing d;
+    d.kind = kFill;
+    d.colour = colour;
+    return d;
+}
+
+SurfaceDrawing SurfaceDrawing::Resize(const QSize& size, const QColor& colour)
+{
+    SurfaceDrawing d;
+    d.kind = kResize;
+    d.size = size;
+    d.colour = colour;
+    return d;
+}
+
+void PaintPicture(QPainter& painter, const SurfaceDrawing& picture)
+{
+    painter.setCompositionMode(picture.picture.format() == QImage::Format_RGB32
+            ? QPainter::CompositionMode_Source
+            : QPainter::CompositionMode_SourceOver);
+    painter.drawImage(picture.to, picture.picture, picture.from);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void PaintLine(QPainter& painter, const SurfaceDrawing& line)
+{
+    // Shaped here in full; the surface itself keeps the shaped lines. The pixels are the same.
+    painter.setFont(line.font);
+    painter.setPen(line.colour);
+    painter.drawText(line.baseline, line.text);
+}
+
+QImage DeferredDrawing::Draw() const
+{
+    QImage image = start;
+    std::optional<QPainter> painter;
+    auto fresh = [&](const QSize& size, const QColor& colour) {
+        painter.reset();
+        QImage made(size, QImage::Format_RGB32);
+        SetSurfaceResolution(made);
+        made.fill(colour.rgb());
+        return made;
+    };
+    for (const SurfaceDrawing& d : drawings) {
+        switch (d.kind) {
+        case SurfaceDrawing::kResize: {
+            QImage resized = fresh(d.size, d.colour);
+            const int w = std::min(image.width(), resized.width());
+            const int h = std::min(image.height(), resized.height());
+            for (int y = 0; y < h; ++y)
+                std::memcpy(
+                    resized.scanLine(y), image.constScanLine(y), static_cast<std::size_t>(w) * 4);
+            image = std::move(resized);
+            break;
+        }
+        case SurfaceDrawing::kFill:
+            image = fresh(image.size(), d.colour);
+            break;
+        case SurfaceDrawing::kPicture:
+            if (d.picture.format() == QImage::Format_RGB32 && d.to == QPoint(0, 0)
+                && d.from == d.picture.rect() && d.picture.size() == image.size()) {
+                painter.reset();
+                image = d.picture; // covers everything: shared until drawn on
+                break;
+            }
+            if (!painter)
+                painter.emplace(&image);
+            PaintPicture(*painter, d);
+            break;
+        case SurfaceDrawing::kLine:
+            if (!painter)
+                painter.emplace(&image);
+            PaintLine(*painter, d);
+            break;
+        }
+    }
+    painter.reset();
+    return image;
+}
+
 void SetSurfaceResolution(QImage& image)
 {
     if (image.isNull())
@@ -114,12 +218,53 @@ void DrawingSurface::NewImage(int width, int height)
     Touch();
 }
 
+void DrawingSurface::Note(SurfaceDrawing drawing)
+{
+    if (drawingLog)
+        drawingLog->push_back(drawing);
+    if (mDeferred)
+        mDeferred->drawings.push_back(std::move(drawing));
+}
+
+void DrawingSurface::DeferDrawing()
+{
+    DrawNoted();
+    EndPainting();
+    mDeferred.emplace();
+    mDeferred->start = mImage;
+}
+
+DeferredDrawing DrawingSurface::TakeDrawing()
+{
+    if (!mDeferred)
+        return DeferredDrawing { mImage, {} };
+    DeferredDrawing taken = std::move(*mDeferred);
+    mDeferred.reset();
+    return taken;
+}
+
+void DrawingSurface::DrawNoted() const
+{
+    if (!mDeferred)
+        return;
+    const DeferredDrawing noted = std::move(*mDeferred);
+    mDeferred.reset();
+    mImage = noted.Draw();
+    mKeyedValid = false;
+}
+
 void DrawingSurface::SetSize(int width, int height)
 {
     width = ClampSide(width);
     height = ClampSide(height);
     if (width == mWidth && height == mHeight)
         return;
+    Note(SurfaceDrawing::Resize(QSize(width, height), QColor::fromRgb(ToQRgb(mBackColor))));
+    if (mDeferred) {
+        mWidth = width;
+        mHeight = height;
+        return;
+    }
     EndPainting();
     const QImage old = mImage;
     NewImage(width, height);
@@ -162,6 +307,16 @@ void DrawingSurface::Clear()
     EndPainting();
     CurrentX = 0;
     CurrentY = 0;
+    if (drawingLog || mDeferred) {
+        Note(SurfaceDrawing::Fill(QColor::fromRgb(ToQRgb(mBackColor))));
+        if (!mPicture.isNull())
+            Note(SurfaceDrawing::Picture(mPicture,
+                QRect(
+                    0, 0, std::min(mPicture.width(), mWidth), std::min(mPicture.height(), mHeight)),
+                QPoint(0, 0)));
+        if (mDeferred)
+            return;
+    }
     if (!mPicture.isNull() && mPicture.width() == mWidth && mPicture.height() == mHeight) {
         // The picture covers everything: share its pixels until something is drawn.
         mImage = mPicture;
@@ -184,8 +339,40 @@ void DrawingSurface::Clear()
     }
 }
 
+void DrawingSurface::ShowPixels(const QImage& pixels)
+{
+    EndPainting();
+    ClearTextPosition();
+    Note(SurfaceDrawing::Picture(pixels, pixels.rect(), QPoint(0, 0)));
+    if (mDeferred)
+        return;
+    mImage = pixels;
+    Touch();
+}
+
+void DrawingSurface::DrawPicture(const QImage& picture, const QRect& from, const QPoint& to)
+{
+    const SurfaceDrawing d = SurfaceDrawing::Picture(picture, from, to);
+    if (drawingLog)
+        drawingLog->push_back(d);
+    if (mDeferred) {
+        mDeferred->drawings.push_back(d);
+        return;
+    }
+    PaintPicture(Painter(), d);
+}
+
+void DrawingSurface::ResetTextStyle()
+{
+    SetFontName("Verdana");
+    SetFontBold(false);
+    SetFontSize(8);
+    mForeColor = kBlackColor;
+}
+
 QImage& DrawingSurface::PixelsForWriting()
 {
+    DrawNoted();
     EndPainting();
     Touch();
     mImage.detach();
@@ -227,6 +414,7 @@ void DrawingSurface::SetPixel(std::int64_t x, std::int64_t y, ColorValue color)
 
 ColorValue DrawingSurface::Pixel(int x, int y) const
 {
+    DrawNoted();
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
         return kBlackColor;
     return FromQRgb(reinterpret_cast<const QRgb*>(mImage.constScanLine(y))[x]);
@@ -369,6 +557,7 @@ double DrawingSurface::TextHeight(std::string_view text)
 
 QPainter& DrawingSurface::Painter()
 {
+    DrawNoted();
     if (!mPainter) {
         mImage.detach();
         mPainter = std::make_unique<QPainter>(&mImage);
@@ -387,15 +576,17 @@ void DrawingSurface::Print(std::string_view line)
     const bool visible = mWidth > 0 && mHeight > 0 && !line.empty() && CurrentX < mWidth
         && CurrentY < mHeight && CurrentY + height > 0 && CurrentX > -1e7 && CurrentY > -1e7;
     if (visible && CurrentX + LineWidth(line) > 0) {
-        QPainter& p = Painter();
-        p.setPen(QColor::fromRgb(ToQRgb(mForeColor)));
         const QPointF baseline(CurrentX, CurrentY + ascent);
-        const FontData::Shaped& shaped = CurrentFont().Shape(line);
-        for (const QGlyphRun& run : shaped.runs)
-            p.drawGlyphRun(baseline - QPointF(0, shaped.ascent), run);
-        if (drawingLog)
-            drawingLog->push_back({ QImage(), QRect(), QPoint(), Font(),
-                QColor::fromRgb(ToQRgb(mForeColor)), baseline, TextFromBytes(line) });
+        if (drawingLog || mDeferred)
+            Note(SurfaceDrawing::Line(
+                Font(), QColor::fromRgb(ToQRgb(mForeColor)), baseline, TextFromBytes(line)));
+        if (!mDeferred) {
+            QPainter& p = Painter();
+            p.setPen(QColor::fromRgb(ToQRgb(mForeColor)));
+            const FontData::Shaped& shaped = CurrentFont().Shape(line);
+            for (const QGlyphRun& run : shaped.runs)
+                p.drawGlyphRun(baseline - QPointF(0, shaped.ascent), run);
+        }
     }
     CurrentX = 0;
     CurrentY += height;
@@ -403,12 +594,14 @@ void DrawingSurface::Print(std::string_view line)
 
 const QImage& DrawingSurface::Image() const
 {
+    DrawNoted();
     EndPainting();
     return mImage;
 }
 
 const QImage& DrawingSurface::KeyedImage() const
 {
+    DrawNoted();
     if (!mKeyedValid) {
         EndPainting();
         mKeyed = KeyedFromPicture(mImage);

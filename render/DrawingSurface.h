@@ -24,16 +24,38 @@ inline constexpr int kMaxSurfaceSide = 16384;
 // The largest font size a surface draws, in points; larger sizes are read back as this one.
 inline constexpr int kMaxFontPoints = 1024;
 
-// One thing drawn onto a surface: a picture copied (when picture is not null) or a line printed.
+// One thing drawn onto a surface, noted so that it can be drawn again elsewhere.
 struct SurfaceDrawing {
-    QImage picture; // the keyed source: magenta transparent, or opaque
+    enum Kind { kPicture, kLine, kFill, kResize };
+    Kind kind = kPicture;
+    QImage picture; // kPicture: opaque (RGB32), copied as it is, or keyed (magenta transparent)
     QRect from;
     QPoint to;
-    QFont font;
-    QColor colour;
+    QFont font; // kLine
+    QColor colour; // kLine: the text's; kFill and kResize: the surface's back colour
     QPointF baseline;
     QString text;
+    QSize size; // kResize
+
+    static SurfaceDrawing Picture(const QImage& picture, const QRect& from, const QPoint& to);
+    static SurfaceDrawing Line(
+        const QFont& font, const QColor& colour, const QPointF& baseline, const QString& text);
+    static SurfaceDrawing Fill(const QColor& colour);
+    static SurfaceDrawing Resize(const QSize& size, const QColor& colour);
 };
+
+// What a surface was asked to draw from a starting picture on, to be drawn later on any thread:
+// the painting of a picture can go to another core while the next is laid out.
+struct DeferredDrawing {
+    QImage start;
+    std::vector<SurfaceDrawing> drawings;
+    // The pixels the surface would hold had it drawn them.
+    QImage Draw() const;
+};
+
+// How a surface copies a picture and prints a line, drawing or drawing again.
+void PaintPicture(QPainter& painter, const SurfaceDrawing& picture);
+void PaintLine(QPainter& painter, const SurfaceDrawing& line);
 
 class DrawingSurface {
 public:
@@ -66,6 +88,12 @@ public:
         CurrentX = 0;
         CurrentY = 0;
     }
+    // Drawings erased and replaced by these pixels (RGB32, of the surface's size), shared until
+    // the surface is drawn on; text position back to (0, 0). A background that covers the whole
+    // surface is shown without a copy of its own.
+    void ShowPixels(const QImage& pixels);
+    // Font, bold flag, size and fore colour as a new surface has them.
+    void ResetTextStyle();
     ColorValue BackColor() const { return mBackColor; }
     void SetBackColor(ColorValue color) { mBackColor = color; }
 
@@ -91,9 +119,18 @@ public:
     double CurrentX = 0;
     double CurrentY = 0;
 
-    // When set, every picture copy and every printed line is also kept here, in order: the
-    // benchmarks draw the same with plain painter calls to find the floor of a redraw.
+    // When set, everything drawn is also kept here, in order: the benchmarks draw the same with
+    // plain painter calls to find the floor of a redraw.
     std::vector<SurfaceDrawing>* drawingLog = nullptr;
+
+    // From now on what is drawn is only noted, until TakeDrawing hands it over; the surface's
+    // pixels stay those it had. Reading them in between draws what was noted first.
+    void DeferDrawing();
+    DeferredDrawing TakeDrawing();
+
+    // Copies a picture's rectangle to a place on the surface: an opaque picture as it is, a keyed
+    // one where it is not transparent.
+    void DrawPicture(const QImage& picture, const QRect& from, const QPoint& to);
 
     // A string with line breaks (CR LF) measures as its widest line and the sum of its line
     // heights.
@@ -114,6 +151,9 @@ public:
     QImage& PixelsForWriting();
 
 private:
+    void Note(SurfaceDrawing drawing);
+    // Draws what was noted since DeferDrawing into the pixels, and draws directly again.
+    void DrawNoted() const;
     void EndPainting() const;
     void Touch() { mKeyedValid = false; }
     const QFont& Font();
@@ -123,7 +163,9 @@ private:
     int mWidth = 0;
     int mHeight = 0;
     bool mAutoSize = false;
-    QImage mImage;
+    // Drawn when first read while drawing is deferred.
+    mutable QImage mImage;
+    mutable std::optional<DeferredDrawing> mDeferred;
     QImage mPicture;
     QImage mPictureKeyed;
     mutable QImage mKeyed;

@@ -101,7 +101,7 @@ private:
                         .empty()) {
                     for (std::string& place : tried)
                         NormalizePath(place);
-                    Add(Problem::Kind::MissingPicture, e, key, file, name, reference,
+                    Add(Problem::Kind::MissingPicture, e, key, file, *p, reference,
                         std::move(tried));
                 }
             } else if (name == "template" || name == "fonttype") {
@@ -110,13 +110,13 @@ private:
                 const clsElements& definitions = font ? mDocument.Fonts() : mDocument.Templates();
                 if (!definitions.ItemExist(p->value))
                     Add(font ? Problem::Kind::UnknownFont : Problem::Kind::UnknownTemplate, e, key,
-                        file, name, p->value, {});
+                        file, *p, p->value, {});
             }
         }
     }
 
     void Add(Problem::Kind kind, const clsElement& e, const std::string& key,
-        const std::string& file, std::string_view property, const std::string& reference,
+        const std::string& file, const clsProperty& property, const std::string& reference,
         std::vector<std::string> places)
     {
         Problem p;
@@ -124,7 +124,8 @@ private:
         p.file = file;
         p.nodeKey = key;
         p.element = Label(e);
-        p.property = std::string(property);
+        p.property = std::string(property.Key());
+        p.propertyKey = property.IDKey();
         p.reference = reference;
         p.places = std::move(places);
         mOut.push_back(std::move(p));

@@ -20,6 +20,7 @@ struct Problem {
     std::string nodeKey; // of the element's node ("" for the background and for lines)
     std::string element; // "TEXT:title" ("" when there is none)
     std::string property; // "bmp", "template", "background"; "" for a line
+    std::string propertyKey; // the property's stored key (x[0] for a second x)
     std::string reference; // the picture, the name, or the line number
     std::vector<std::string> places; // where a picture was looked for
 };

@@ -96,9 +96,14 @@ void SkinRenderer::DrawBackground(DrawingSurface& D)
         && (D.Width() != pctTmp.Width() || D.Height() != pctTmp.Height()))
         D.SetSize(pctTmp.Width(), pctTmp.Height());
     // A background without transparent pixels that covers the surface leaves nothing of what
-    // clearing would show: the surface need not be filled first.
+    // clearing would show: the surface need not be filled first, and when the sizes are the same
+    // it shows the background's own pixels until it is drawn on.
     const bool covered = haveBackground && pctTmp.Width() >= D.Width()
         && pctTmp.Height() >= D.Height() && pctTmp.KeyedImage().format() == QImage::Format_RGB32;
+    if (covered && pctTmp.Width() == D.Width() && pctTmp.Height() == D.Height()) {
+        D.ShowPixels(pctTmp.KeyedImage());
+        return;
+    }
     if (covered)
         D.ClearTextPosition();
     else

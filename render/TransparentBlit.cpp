@@ -31,19 +31,9 @@ void TransparentBlit(DrawingSurface& destination, std::int64_t destX, std::int64
     const int h = static_cast<int>(sy1 - sy0);
 
     if (transparent == kMagentaColor) {
-        const QImage& keyed = source.KeyedImage();
-        QPainter& p = destination.Painter();
-        if (keyed.format() == QImage::Format_RGB32)
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-        else
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        const QPoint to(static_cast<int>(dx0), static_cast<int>(dy0));
-        const QRect from(static_cast<int>(sx0), static_cast<int>(sy0), w, h);
-        p.drawImage(to, keyed, from);
-        if (destination.drawingLog)
-            destination.drawingLog->push_back(
-                { keyed, from, to, QFont(), QColor(), QPointF(), QString() });
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        destination.DrawPicture(source.KeyedImage(),
+            QRect(static_cast<int>(sx0), static_cast<int>(sy0), w, h),
+            QPoint(static_cast<int>(dx0), static_cast<int>(dy0)));
         return;
     }
     const QImage& in = source.Image();

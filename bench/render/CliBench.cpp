@@ -1,13 +1,19 @@
-// ovrin8-cli as whole processes on generated skins, each against a harmless twin in the same run:
-// dump --resolve color,size of a 20,000-link template chain (goal: under 1 s) against 20,000
-// templates without a chain, and check of 400 missing references beside 200,000 pictures (goal:
-// under 1 s) against the same file beside none.
+// ovrin8-cli as whole processes, each against a baseline in the same run:
+// - dump --resolve color,size of a 20,000-link template chain (goal: under 1 s) against 20,000
+//   templates without a chain;
+// - check of 400 missing references beside 200,000 pictures (goal: under 1 s) against the same
+//   file beside none;
+// - render --all of the example skin's ui folder against one render of one layer (goal: at most
+//   twice as long);
+// - render --all of a generated skin of 100 layers, per layer, against ImageMagick's convert
+//   composing the same pictures at the same places into one PNG a layer (goal: at least 50 times
+//   faster). ImageMagick is not installed with the rest: bench/render/cli_bench.sh installs it.
 #include "BenchSupport.h"
 #include "HostileFiles.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -29,6 +35,83 @@ struct Pair {
     Command baseline;
     double goalMs;
 };
+
+// The real convert of ImageMagick, when installed.
+std::string ImageMagickConvert()
+{
+    for (const char* path : { "/usr/bin/convert-im6.q16", "/usr/bin/convert" }) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec))
+            return path;
+    }
+    return std::string();
+}
+
+struct Sprite {
+    std::string picture;
+    int x;
+    int y;
+};
+
+// A skin of 100 layers of 15 sprites each over 20 pictures with transparent corners; the
+// ImageMagick commands that compose the same layers.
+std::vector<std::vector<std::string>> GeneratedSkin(const std::string& root, const std::string& out)
+{
+    const std::string folder = root + "/gen/800_480";
+    QImage background(800, 480, QImage::Format_RGB32);
+    background.fill(qRgb(20, 40, 60));
+    bench::WriteFile(folder + "/background/default.bmp", bench::BmpBytes(background));
+    for (int i = 0; i < 20; ++i) {
+        QImage picture(40 + 6 * i, 24 + 3 * i, QImage::Format_RGB32);
+        picture.fill(qRgb(40 + 10 * i, 200 - 8 * i, 90));
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j < 4 - k; ++j) {
+                picture.setPixel(j, k, qRgb(255, 0, 255));
+                picture.setPixel(picture.width() - 1 - j, k, qRgb(255, 0, 255));
+            }
+        bench::WriteFile(folder + "/p" + std::to_string(i) + ".bmp", bench::BmpBytes(picture));
+    }
+    std::string text;
+    std::vector<std::vector<std::string>> commands;
+    for (int l = 0; l < 100; ++l) {
+        text += "<layer l" + std::to_string(l) + ">\n";
+        std::vector<std::string> command = { folder + "/background/default.bmp" };
+        for (int s = 0; s < 15; ++s) {
+            const Sprite sprite { "p" + std::to_string((l + s) % 20) + ".bmp",
+                (s % 5) * 150 + l % 7, (s / 5) * 140 + l % 11 };
+            text += "<sprite s" + std::to_string(s) + " x=" + std::to_string(sprite.x)
+                + " y=" + std::to_string(sprite.y) + " bmp=" + sprite.picture + ">\n";
+            for (const std::string& a :
+                { std::string("("), folder + "/" + sprite.picture, std::string("-transparent"),
+                    std::string("#FF00FF"), std::string(")"), std::string("-geometry"),
+                    "+" + std::to_string(sprite.x) + "+" + std::to_string(sprite.y),
+                    std::string("-composite") })
+                command.push_back(a);
+        }
+        command.push_back(out + "/l" + std::to_string(l) + ".png");
+        commands.push_back(std::move(command));
+        text += "</layer>\n";
+    }
+    bench::WriteFile(folder + "/ui/gen_800_480.ui", text);
+    return commands;
+}
+
+// Wall-clock milliseconds of running a program to its end.
+double RunProgramMs(const std::string& program, const std::vector<std::string>& args)
+{
+    const auto start = std::chrono::steady_clock::now();
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QStringList list;
+    for (const std::string& a : args)
+        list << QString::fromStdString(a);
+    p.start(QString::fromStdString(program), list);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        std::fprintf(stderr, "%s failed\n", program.c_str());
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
 
 // Wall-clock milliseconds of one run of the tool; the run must succeed as expected.
 double RunMs(const Command& c)
@@ -76,8 +159,10 @@ std::string MissingReferencesText(int count)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    bench::UseOffscreenPlatform();
+    QGuiApplication app(argc, argv);
     QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("OVRIN8_BENCH_KEEP"));
     const std::string root = dir.path().toStdString();
 
     bench::WriteFile(root + "/chain.ui", TemplateChainText(20000, 300));
@@ -111,13 +196,50 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-36s %10s %10s %8s %7s\n", "ms per process (best of 3)", "hostile", "baseline",
+    const std::string example = OVRIN8_EXAMPLES "/skin";
+    const std::string out = root + "/out";
+    pairs.push_back({ { "render --all, example ui folder",
+                          { "render", example + "/800_480/ui", "--all", "--quiet", "-o",
+                              out + "/all", "--skin-dir", example } },
+        { "render one layer, example",
+            { "render", example + "/800_480/ui/main_800_480.ui", "--node", "Lmain_menu", "--quiet",
+                "--skin-dir", example, "-o", out + "/one.png" } },
+        0 });
+
+    std::printf("\n%-36s %10s %10s %8s %7s\n", "ms per process (best of 3)", "measured", "baseline",
         "ratio", "goal");
     for (const Pair& pair : pairs) {
         const double hostile = BestOf(pair.hostile, 3);
         const double baseline = BestOf(pair.baseline, 3);
-        std::printf("%-36s %10.1f %10.1f %8.2f %7.0f %s\n", pair.hostile.name.c_str(), hostile,
-            baseline, hostile / baseline, pair.goalMs, hostile < pair.goalMs ? "met" : "MISSED");
+        if (pair.goalMs > 0)
+            std::printf("%-36s %10.1f %10.1f %8.2f %5.0fms %s\n", pair.hostile.name.c_str(),
+                hostile, baseline, hostile / baseline, pair.goalMs,
+                hostile < pair.goalMs ? "met" : "MISSED");
+        else
+            std::printf("%-36s %10.1f %10.1f %8.2f %7s %s\n", pair.hostile.name.c_str(), hostile,
+                baseline, hostile / baseline, "<= 2", hostile / baseline <= 2 ? "met" : "MISSED");
     }
+
+    // 100 layers in one process, per layer, against ImageMagick composing each layer.
+    const std::vector<std::vector<std::string>> magick = GeneratedSkin(root, out);
+    const Command all { "render --all, 100 generated layers",
+        { "render", root + "/gen/800_480/ui/gen_800_480.ui", "--all", "--quiet", "-o",
+            out + "/gen" } };
+    const double perLayer = BestOf(all, 3) / 100;
+    const std::string convert = ImageMagickConvert();
+    if (convert.empty()) {
+        std::printf("%-36s %10.2f   ImageMagick is not installed: bench/render/cli_bench.sh\n",
+            "per layer, 100 layers", perLayer);
+        return 0;
+    }
+    std::filesystem::create_directories(out);
+    double magickMs = 0;
+    const int sampled = 20; // every fifth layer
+    for (int i = 0; i < 100; i += 100 / sampled)
+        magickMs += RunProgramMs(convert, magick[static_cast<std::size_t>(i)]);
+    const double magickPerLayer = magickMs / sampled;
+    std::printf("%-36s %10.2f %10.2f %8.1f %7s %s\n", "per layer: ovrin8-cli, ImageMagick",
+        perLayer, magickPerLayer, magickPerLayer / perLayer, ">= 50",
+        magickPerLayer / perLayer >= 50 ? "met" : "MISSED");
     return 0;
 }

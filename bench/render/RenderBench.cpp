@@ -65,17 +65,12 @@ void DrawFloor(const Workload& w, QImage& target, bool withText)
 {
     QPainter p(&target);
     for (const SurfaceDrawing& d : w.drawn) {
-        if (!d.picture.isNull()) {
-            p.setCompositionMode(d.picture.format() == QImage::Format_RGB32
-                    ? QPainter::CompositionMode_Source
-                    : QPainter::CompositionMode_SourceOver);
-            p.drawImage(d.to, d.picture, d.from);
-        } else if (withText) {
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p.setFont(d.font);
-            p.setPen(d.colour);
-            p.drawText(d.baseline, d.text);
-        }
+        if (d.kind == SurfaceDrawing::kPicture)
+            PaintPicture(p, d);
+        else if (d.kind == SurfaceDrawing::kLine && withText)
+            PaintLine(p, d);
+        else if (d.kind == SurfaceDrawing::kFill)
+            p.fillRect(target.rect(), d.colour);
     }
 }
 
