@@ -12,6 +12,7 @@
 
 #include <QImageWriter>
 
+#include <functional>
 #include <thread>
 
 using fixture::At;
@@ -403,6 +404,71 @@ TEST(Surface, PrintedLinesArePixelForPixelWhatDrawTextDraws)
                 p.end();
                 EXPECT_EQ(s.Image(), expected);
             }
+}
+
+TEST(Surface, DeferredDrawingPaintsWhatDrawingWouldHave)
+{
+    QImage keyed(12, 8, QImage::Format_RGB32);
+    keyed.fill(qRgb(10, 200, 30));
+    keyed.setPixel(0, 0, qRgb(255, 0, 255));
+    keyed.setPixel(11, 7, qRgb(255, 0, 255));
+    QImage opaque(40, 20, QImage::Format_RGB32);
+    opaque.fill(qRgb(90, 60, 30));
+    // The same drawing on two surfaces: one draws, the other notes what to draw.
+    const std::function<void(DrawingSurface&)> scripts[] = {
+        [&](DrawingSurface& s) {
+            DrawingSurface source(0, 0, true);
+            source.SetPicture(keyed, KeyedFromPicture(keyed));
+            TransparentBlit(s, 5, 3, 12, 8, source, 0, 0, kMagentaColor);
+            TransparentBlit(s, -4, 30, 12, 8, source, 2, 1, kMagentaColor);
+            s.SetFontName("tahoma");
+            s.SetFontSize(11);
+            s.SetForeColor(ColorFromRgb(200, 10, 10));
+            s.CurrentX = 3.5;
+            s.CurrentY = 12.25;
+            s.Print("Line one");
+            s.Print("Two \xE9");
+        },
+        [&](DrawingSurface& s) {
+            s.ShowPixels(opaque.copy(0, 0, 60, 40));
+            s.SetFontBold(true);
+            s.Print("over the picture");
+            s.SetSize(70, 30);
+            s.SetBackColor(ColorFromRgb(1, 2, 3));
+            s.SetSize(80, 44);
+            s.Print("after");
+        },
+        [&](DrawingSurface& s) {
+            s.SetPicture(opaque);
+            s.Print("x");
+            s.Clear();
+            s.SetBackColor(kWhiteColor);
+            s.RemovePicture();
+            s.Print("cleared");
+        },
+    };
+    for (std::size_t i = 0; i < std::size(scripts); ++i) {
+        SCOPED_TRACE(i);
+        DrawingSurface drawn(60, 40);
+        DrawingSurface noted(60, 40);
+        noted.DeferDrawing();
+        scripts[i](drawn);
+        scripts[i](noted);
+        const DeferredDrawing drawing = noted.TakeDrawing();
+        QImage painted;
+        std::thread([&] { painted = drawing.Draw(); }).join(); // as the writers paint
+        EXPECT_EQ(painted, drawn.Image());
+        EXPECT_EQ(painted.size(), QSize(noted.Width(), noted.Height()));
+    }
+    // Reading the pixels while drawing is deferred draws what was noted first.
+    DrawingSurface s(20, 10);
+    s.SetBackColor(ColorFromRgb(5, 5, 5));
+    s.DeferDrawing();
+    s.Clear();
+    EXPECT_EQ(s.Pixel(3, 3), ColorFromRgb(5, 5, 5));
+    s.FillRect(0, 0, 1, 1, kRedColor);
+    EXPECT_EQ(s.Image().pixel(1, 1), qRgb(255, 0, 0));
+    EXPECT_TRUE(s.TakeDrawing().drawings.empty());
 }
 
 TEST_F(PictureSkin, CachedLoadsDrawAndReportWhatFreshLoadsDo)
