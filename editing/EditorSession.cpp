@@ -2,6 +2,7 @@
 
 #include "PathText.h"
 #include "PreviewWidget.h"
+#include "ProblemsPanel.h"
 #include "PropertyPanel.h"
 #include "SelectionTool.h"
 #include "StructureMenus.h"
@@ -30,6 +31,8 @@ EditorSession::EditorSession(EditorDocument& document, ApplicationValues& values
     mPanel = std::make_unique<PropertyPanel>(*this, *widgets.pgrProperty);
     mSelection = std::make_unique<SelectionTool>(*this);
     mMenus = std::make_unique<StructureMenus>(*this);
+    if (widgets.lstProblems)
+        mProblems = std::make_unique<ProblemsPanel>(*this, *widgets.lstProblems);
 
     TreeView* tree = mWidgets.tvwObjects;
     connect(tree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* node) { NodeClick(node); });
@@ -167,6 +170,8 @@ void EditorSession::OpenDocument(bool layersOnly, const std::function<void(Edito
             fill(mDocument);
     });
     mTree.FillObjectTree(layersOnly);
+    if (mProblems)
+        mProblems->Rebuild();
 }
 
 void EditorSession::FillObjectTree(bool layersOnly)
@@ -234,6 +239,9 @@ void EditorSession::RefreshPreview()
 
 void EditorSession::RequestRefresh()
 {
+    // What changed may be a problem or mend one.
+    if (mProblems)
+        mProblems->RequestRebuild();
     if (mRefreshPending)
         return;
     mRefreshPending = true;

@@ -22,7 +22,9 @@
 class MovableShape;
 class PowGrid;
 class PreviewWidget;
+class ProblemsPanel;
 class PropertyPanel;
+class QTreeWidget;
 class QPlainTextEdit;
 class SelectionTool;
 class StructureMenus;
@@ -36,6 +38,7 @@ public:
         PreviewWidget* pctTemplate = nullptr;
         MovableShape* mshObject = nullptr;
         QPlainTextEdit* txtInfo = nullptr;
+        QTreeWidget* lstProblems = nullptr; // none: no problems list
     };
 
     EditorSession(EditorDocument& document, ApplicationValues& values, const Widgets& widgets,
@@ -50,6 +53,8 @@ public:
     PropertyPanel& Panel() { return *mPanel; }
     SelectionTool& Selection() { return *mSelection; }
     StructureMenus& Menus() { return *mMenus; }
+    // Null without a problems list.
+    ProblemsPanel* Problems() { return mProblems.get(); }
     EditorDialogs& Dialogs() { return mDialogs; }
     const Widgets& Views() const { return mWidgets; }
 
@@ -113,6 +118,7 @@ private:
     std::unique_ptr<PropertyPanel> mPanel;
     std::unique_ptr<SelectionTool> mSelection;
     std::unique_ptr<StructureMenus> mMenus;
+    std::unique_ptr<ProblemsPanel> mProblems;
     bool mLockMove = false;
     bool mRefreshPending = false;
     bool mQuietInfo = false; // live drag frames repeat what the last drawing reported

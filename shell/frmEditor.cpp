@@ -14,6 +14,7 @@
 #include "editing/ImageList.h"
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
+#include "editing/ProblemsPanel.h"
 #include "editing/TreeView.h"
 #include "grid/PowGrid.h"
 #include "paths/OpenPlan.h"
@@ -34,7 +35,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -96,7 +99,16 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     splProperty = new Splitter;
     splProperty->setObjectName(QStringLiteral("splProperty"));
 
-    splInfo->AddControl(txtInfo);
+    // The information box keeps its place; the problems list is a tab beside it.
+    tabInfo = new QTabWidget;
+    tabInfo->setObjectName(QStringLiteral("tabInfo"));
+    tabInfo->setDocumentMode(true);
+    tabInfo->addTab(txtInfo, QStringLiteral("Information"));
+    lstProblems = new QTreeWidget;
+    lstProblems->setObjectName(QStringLiteral("lstProblems"));
+    lstProblems->setFont(VerdanaFont());
+    tabInfo->addTab(lstProblems, QStringLiteral("Problems"));
+    splInfo->AddControl(tabInfo);
     splInfo->AddControl(previewPane);
     splInfo->SetSplitterPosition(4000);
     splInfo->SetResizeButton(2);
@@ -128,10 +140,21 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     widgets.pctTemplate = pctTemplate;
     widgets.mshObject = mshObject;
     widgets.txtInfo = txtInfo;
+    widgets.lstProblems = lstProblems;
     mSession = std::make_unique<EditorSession>(mDocument, mValues, widgets, *mDialogs, this);
     connect(mSession.get(), &EditorSession::PointerPositionText, stbPanel1, &QLabel::setText);
     connect(mSession.get(), &EditorSession::LayerNameText, stbPanel2, &QLabel::setText);
     connect(mSession.get(), &EditorSession::ModifiedChanged, this, &QWidget::setWindowModified);
+    stbProblems = new QLabel(this);
+    stbProblems->setFont(VerdanaFont());
+    statusBar()->addPermanentWidget(stbProblems);
+    connect(mSession->Problems(), &ProblemsPanel::Counted, this, [this](int n) {
+        const QString text
+            = n == 1 ? QStringLiteral("1 problem") : QStringLiteral("%1 problems").arg(n);
+        stbProblems->setText(text);
+        tabInfo->setTabText(
+            1, n == 0 ? QStringLiteral("Problems") : QStringLiteral("Problems (%1)").arg(n));
+    });
     connect(splMain, &Splitter::EndResize, mSession.get(), &EditorSession::RefreshPreview);
     connect(splInfo, &Splitter::EndResize, mSession.get(), &EditorSession::RefreshPreview);
 

@@ -2,6 +2,7 @@
 // The main window: toolbar, the three nested splitters with the preview, the information box,
 // the object tree and the property grid, the status bar, and the toolbar's commands.
 
+#include "document/TemplateReader.h"
 #include "editing/EditorDialogs.h"
 #include "editing/EditorDocument.h"
 #include "paths/ApplicationValues.h"
@@ -31,6 +32,8 @@ class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTabWidget;
+class QTreeWidget;
 class QPlainTextEdit;
 class QScrollArea;
 class QToolBar;
@@ -87,6 +90,9 @@ public:
     Splitter* splInfo = nullptr;
     Splitter* splProperty = nullptr;
     QPlainTextEdit* txtInfo = nullptr;
+    QTabWidget* tabInfo = nullptr; // the information box and the problems list
+    QTreeWidget* lstProblems = nullptr;
+    QLabel* stbProblems = nullptr;
     QScrollArea* pctTemplateArea = nullptr;
     PreviewWidget* pctTemplate = nullptr;
     MovableShape* mshObject = nullptr;
@@ -147,6 +153,7 @@ private:
     std::unique_ptr<EditorSession> mSession;
     bool mFolderView = false;
     std::vector<std::string> mNotKept; // one message per file read
+    std::vector<std::pair<std::string, ReadReport>> mReadReports; // of the files edited
     std::string mStampPath;
     bool mStampKnown = false;
     std::uint64_t mStampSize = 0;

@@ -9,6 +9,7 @@
 #include "document/TemplateWriter.h"
 #include "editing/EditorSession.h"
 #include "editing/PathText.h"
+#include "editing/ProblemsPanel.h"
 #include "editing/TreeView.h"
 #include "grid/PowGrid.h"
 #include "paths/OpenPlan.h"
@@ -47,8 +48,9 @@ void frmEditor::ReadPlanned(EditorDocument& document, const std::string& path, b
         return;
     if (!report.notKept.empty())
         mNotKept.push_back(NotKeptMessage(path, report));
+    // The problems list names the lines of the files whose content is edited.
     if (!external)
-        return;
+        mReadReports.emplace_back(path, std::move(report));
     for (std::size_t i = 0; i < lists.size(); ++i)
         for (std::int32_t n = before[i] + 1; n <= lists[i]->Count(); ++n)
             document.SetSourceFile(*lists[i]->Item(n), path);
@@ -107,8 +109,11 @@ bool frmEditor::OpenTemplatePath(const std::string& path)
         mValues.CurrentSkinFormat = format;
     mFolderView = false;
     mSession->OpenDocument(false, [&](EditorDocument& document) {
+        mReadReports.clear();
         for (const PlannedFile& planned : PlanOpenFile(file))
             ReadPlanned(document, planned.path, planned.bExternal);
+        if (ProblemsPanel* problems = mSession->Problems())
+            problems->SetReadReports(std::move(mReadReports));
     });
     RememberStamp(file);
     Button(QStringLiteral("Save"))->setEnabled(true);
@@ -131,6 +136,7 @@ void frmEditor::OpenFolder(const QString& folderName)
     const std::vector<PlannedFile> plan = PlanOpenFolder(folder);
     mValues.CurrentTemplateFile = JoinPath(folder, "");
     mSession->OpenDocument(true, [&](EditorDocument& document) {
+        mReadReports.clear();
         for (const PlannedFile& planned : plan) {
             if (planned.bListed && mValues.CurrentTemplateFile == JoinPath(folder, ""))
                 mValues.CurrentTemplateFile = planned.path;
@@ -141,6 +147,8 @@ void frmEditor::OpenFolder(const QString& folderName)
                     mValues.CurrentSkinFormat = format;
             }
         }
+        if (ProblemsPanel* problems = mSession->Problems())
+            problems->SetReadReports(std::move(mReadReports));
     });
     mFolderView = true;
     mStampKnown = false;

@@ -423,7 +423,7 @@ TEST_F(Shell, ShrinkingTheWindowKeepsEveryPaneAndGrowingRestoresTheLayout)
     window->resize(640, 420);
     QTest::qWait(20);
     for (QWidget* pane : { static_cast<QWidget*>(window->tvwObjects),
-             static_cast<QWidget*>(window->pgrProperty), static_cast<QWidget*>(window->txtInfo),
+             static_cast<QWidget*>(window->pgrProperty), static_cast<QWidget*>(window->tabInfo),
              static_cast<QWidget*>(window->pctTemplateArea) }) {
         EXPECT_TRUE(pane->isVisible()) << pane->objectName().toStdString();
         EXPECT_GE(pane->height(), 90) << pane->objectName().toStdString();

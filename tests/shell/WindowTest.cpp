@@ -327,3 +327,70 @@ TEST_F(Window, DroppingAFileOpensItAndAFolderOpensAll)
 }
 
 } // namespace
+
+namespace {
+
+// A skin file with one problem of every kind, beside the example's pictures.
+class Problems : public Window {
+protected:
+    void SetUp() override
+    {
+        Window::SetUp();
+        problemFile = folder.Write("skin/800_480/ui/problems_800_480.ui",
+            "<layer broken>\r\n"
+            "\t<sprite pic x=1 y=1 bmp=not_there.bmp>\r\n"
+            "\t<text words template=no_such_template fonttype=base_font>\r\n"
+            "\t<text other fonttype=no_such_font>\r\n"
+            "\tstray text\r\n"
+            "\t<sprite fine x=5 y=5 bmp=btn_main.bmp>\r\n"
+            "</layer>\r\n");
+        dialogs->openFiles.push_back(Q(problemFile));
+        Press("Open");
+    }
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (int i = 0; i < window->lstProblems->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* r = window->lstProblems->topLevelItem(i);
+            rows << r->text(0) + QLatin1Char('|') + r->text(1) + QLatin1Char('|') + r->text(2)
+                    + QLatin1Char('|') + r->text(3);
+        }
+        return rows;
+    }
+    std::string problemFile;
+};
+
+TEST_F(Problems, EveryKindIsListedWithItsElementAndPlaces)
+{
+    EXPECT_EQ(Rows(),
+        (QStringList { QStringLiteral("Missing picture|SPRITE:pic|bmp|not_there.bmp"),
+            QStringLiteral("Unknown template|TEXT:words|template|no_such_template"),
+            QStringLiteral("Unknown font|TEXT:other|fonttype|no_such_font"),
+            QStringLiteral("Line not kept|problems_800_480.ui||line 5") }));
+    EXPECT_TRUE(window->lstProblems->topLevelItem(0)->text(4).contains(
+        QStringLiteral("not_there.bmp")));
+    EXPECT_EQ(window->stbProblems->text(), QStringLiteral("4 problems"));
+}
+
+TEST_F(Problems, ADoubleClickSelectsTheElementAndAChangeMendsTheList)
+{
+    QTreeWidget* list = window->lstProblems;
+    window->tabInfo->setCurrentWidget(list);
+    QTreeWidgetItem* first = list->topLevelItem(0);
+    list->scrollToItem(first);
+    const QPoint at = list->visualItemRect(first).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Pbmp|Epic|Lbroken"));
+    EXPECT_EQ(window->Session().CurrentElement->strName, "pic");
+    // The picture named right: one problem less once the change is drawn.
+    TypeValue("bmp", "btn_main.bmp");
+    QApplication::processEvents();
+    EXPECT_EQ(window->stbProblems->text(), QStringLiteral("3 problems"));
+    window->Doc().UndoStack().undo();
+    QApplication::processEvents();
+    EXPECT_EQ(window->stbProblems->text(), QStringLiteral("4 problems"));
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "ProblemsPanel.h"
+
+#include "EditorSession.h"
+#include "PathText.h"
+#include "document/NodeKeys.h"
+#include "render/Cp1252.h"
+
+#include <QHeaderView>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+QString KindText(Problem::Kind kind)
+{
+    switch (kind) {
+    case Problem::Kind::MissingPicture:
+        return QStringLiteral("Missing picture");
+    case Problem::Kind::UnknownTemplate:
+        return QStringLiteral("Unknown template");
+    case Problem::Kind::UnknownFont:
+        return QStringLiteral("Unknown font");
+    case Problem::Kind::LineNotKept:
+        return QStringLiteral("Line not kept");
+    }
+    return {};
+}
+
+} // namespace
+
+ProblemsPanel::ProblemsPanel(EditorSession& session, QTreeWidget& list)
+    : mSession(session)
+    , mList(list)
+{
+    mList.setColumnCount(5);
+    mList.setHeaderLabels(
+        { QStringLiteral("Problem"), QStringLiteral("Element"), QStringLiteral("Property"),
+            QStringLiteral("Reference"), QStringLiteral("Places searched") });
+    mList.setRootIsDecorated(false);
+    mList.setUniformRowHeights(true);
+    mList.setAlternatingRowColors(true);
+    mList.header()->setStretchLastSection(true);
+    connect(&mList, &QTreeWidget::itemActivated, this,
+        [this](QTreeWidgetItem* item, int) { Activated(item); });
+}
+
+void ProblemsPanel::SetReadReports(std::vector<std::pair<std::string, ReadReport>> reports)
+{
+    mReports = std::move(reports);
+}
+
+void ProblemsPanel::RequestRebuild()
+{
+    if (mPending)
+        return;
+    mPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (mPending)
+            Rebuild();
+    });
+}
+
+void ProblemsPanel::Rebuild()
+{
+    mPending = false;
+    // Pictures that came or went since the last list count anew.
+    mProbes.memo.Clear();
+    mProblems = FindProblems(
+        mSession.Document(), mSession.Values(), &mSession.Doc().Sources(), mReports, mProbes);
+    mList.setUpdatesEnabled(false);
+    mList.clear();
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(mProblems.size()));
+    for (std::size_t i = 0; i < mProblems.size(); ++i) {
+        const Problem& p = mProblems[i];
+        QStringList places;
+        for (const std::string& place : p.places)
+            places << PathText(place);
+        const QString element = p.kind == Problem::Kind::LineNotKept
+            ? PathText(GetFileBaseName(p.file, true))
+            : TextFromBytes(p.element);
+        auto* row = new QTreeWidgetItem({ KindText(p.kind), element, TextFromBytes(p.property),
+            p.kind == Problem::Kind::LineNotKept
+                ? QStringLiteral("line ") + QString::fromStdString(p.reference)
+                : TextFromBytes(p.reference),
+            places.join(QStringLiteral("; ")) });
+        row->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
+        row->setToolTip(4, places.join(QLatin1Char('\n')));
+        rows.append(row);
+    }
+    mList.addTopLevelItems(rows);
+    mList.setUpdatesEnabled(true);
+    Q_EMIT Counted(static_cast<int>(mProblems.size()));
+}
+
+void ProblemsPanel::Activated(QTreeWidgetItem* item)
+{
+    const std::size_t i = item->data(0, Qt::UserRole).toULongLong();
+    if (i >= mProblems.size())
+        return;
+    const Problem& p = mProblems[i];
+    if (p.nodeKey.empty())
+        return;
+    // The property's node when the tree has one, else the element's.
+    TreeView* tree = mSession.Views().tvwObjects;
+    const std::string propertyNode = PropertyNodeKey(p.propertyKey, p.nodeKey);
+    mSession.SelectNode(tree->Find(propertyNode) ? propertyNode : p.nodeKey);
+}
