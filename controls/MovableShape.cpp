@@ -3,6 +3,8 @@
 #include "controls/PropertyText.h"
 #include "paths/PropertyStore.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -85,6 +87,9 @@ MovableShape::MovableShape(QWidget* container, ScaleMode containerUnits)
 {
     for (int i = 0; i < HandleCount; ++i)
         shpMove_[i] = new MovableShapeHandle(this, i);
+    // Hover over the body reaches the control only with tracking; it is passed on to the
+    // container, which keeps showing where the pointer is.
+    setMouseTracking(true);
     LayoutHandles();
     WatchContainer(container);
 }
@@ -97,40 +102,94 @@ void MovableShape::WatchContainer(QWidget* container)
     }
 }
 
+void MovableShape::NotePointer(const QPointF& global)
+{
+    mPointerGlobal = global;
+}
+
+void MovableShape::UpdateBodyCursor()
+{
+    QWidget* container = parentWidget();
+    bool overBody = false;
+    if (container && isVisible()) {
+        // A body press keeps the move pointer even where snapping leaves the frame behind.
+        overBody = bBodyPressed
+            || (mPointerGlobal
+                && FramePixels().contains(container->mapFromGlobal(*mPointerGlobal).toPoint()));
+    }
+    ShowBodyCursor(overBody);
+}
+
 void MovableShape::ShowBodyCursor(bool show)
 {
     QWidget* container = parentWidget();
-    if (!container || show == bBodyCursor)
+    if (!container)
         return;
-    bBodyCursor = show;
+    // A pointer the host gave the container while ours was shown is the container's own now.
+    const bool oursShown = bBodyCursor && container->testAttribute(Qt::WA_SetCursor)
+        && container->cursor().shape() == Qt::SizeAllCursor;
     if (show) {
+        if (oursShown)
+            return;
         // The container's own pointer comes back when the pointer leaves the frame.
         mContainerCursor.reset();
         if (container->testAttribute(Qt::WA_SetCursor))
             mContainerCursor = container->cursor();
+        bBodyCursor = true;
         container->setCursor(Qt::SizeAllCursor);
-    } else if (mContainerCursor) {
-        container->setCursor(*mContainerCursor);
-    } else {
-        container->unsetCursor();
+    } else if (bBodyCursor) {
+        bBodyCursor = false;
+        if (!oursShown)
+            return;
+        if (mContainerCursor)
+            container->setCursor(*mContainerCursor);
+        else
+            container->unsetCursor();
     }
 }
 
 bool MovableShape::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::MouseMove) {
-        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-        ShowBodyCursor(isVisible() && geometry().contains(p));
-    } else if (watched == parentWidget() && event->type() == QEvent::Leave) {
-        ShowBodyCursor(false);
+    if (watched == parentWidget()) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            NotePointer(static_cast<QMouseEvent*>(event)->globalPosition());
+            UpdateBodyCursor();
+            break;
+        case QEvent::Enter:
+            NotePointer(static_cast<QEnterEvent*>(event)->globalPosition());
+            UpdateBodyCursor();
+            break;
+        case QEvent::Leave:
+            mPointerGlobal.reset();
+            ShowBodyCursor(false);
+            break;
+        default:
+            break;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
+void MovableShape::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    UpdateBodyCursor();
+}
+
 void MovableShape::hideEvent(QHideEvent* event)
 {
+    // The press ends with the frame: its release goes elsewhere.
+    bBodyPressed = false;
+    bBodyDragging = false;
     ShowBodyCursor(false);
     QWidget::hideEvent(event);
+}
+
+void MovableShape::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    UpdateBodyCursor();
 }
 
 MovableShape::~MovableShape() = default;
@@ -141,6 +200,7 @@ void MovableShape::SetContainer(QWidget* container, ScaleMode containerUnits)
     mUnits.SetMode(containerUnits);
     if (container != parentWidget()) {
         ShowBodyCursor(false);
+        mPointerGlobal.reset();
         if (parentWidget())
             parentWidget()->removeEventFilter(this);
         setParent(container);
@@ -184,6 +244,20 @@ void MovableShape::SetGridAlignSize(int value)
     Q_EMIT PropertyChanged(QStringLiteral("GridAlignSize"));
 }
 
+void MovableShape::SetHandlesOutside(bool value)
+{
+    if (value != mHandlesOutside) {
+        const QRect frame = FramePixels();
+        mHandlesOutside = value;
+        // A referenced control keeps its place inset by one handle, so the control keeps its own.
+        if (!mRefObject)
+            SetFramePixels(frame);
+        LayoutHandles();
+        UpdateBodyCursor();
+    }
+    Q_EMIT PropertyChanged(QStringLiteral("HandlesOutside"));
+}
+
 double MovableShape::Left() const
 {
     return mUnits.FromPixelsX(x());
@@ -216,7 +290,7 @@ void MovableShape::SetTop(double top)
 
 bool MovableShape::SetWidth(double width)
 {
-    if (!(width >= 0))
+    if (!(width >= 0) || mUnits.ToPixelsX(width) < MinimumPixels().width())
         return false;
     resize(mUnits.ToPixelsX(width), height());
     return true;
@@ -224,7 +298,7 @@ bool MovableShape::SetWidth(double width)
 
 bool MovableShape::SetHeight(double height)
 {
-    if (!(height >= 0))
+    if (!(height >= 0) || mUnits.ToPixelsY(height) < MinimumPixels().height())
         return false;
     resize(width(), mUnits.ToPixelsY(height));
     return true;
@@ -237,11 +311,55 @@ void MovableShape::Move(double left, double top)
 
 bool MovableShape::Move(double left, double top, double width, double height)
 {
-    if (!(width >= 0) || !(height >= 0))
+    if (!(width >= 0) || !(height >= 0) || mUnits.ToPixelsX(width) < MinimumPixels().width()
+        || mUnits.ToPixelsY(height) < MinimumPixels().height())
         return false;
     setGeometry(mUnits.ToPixelsX(left), mUnits.ToPixelsY(top), mUnits.ToPixelsX(width),
         mUnits.ToPixelsY(height));
     return true;
+}
+
+QRectF MovableShape::FrameRect() const
+{
+    const QRect r = FramePixels();
+    return { mUnits.FromPixelsX(r.x()), mUnits.FromPixelsY(r.y()), mUnits.FromPixelsX(r.width()),
+        mUnits.FromPixelsY(r.height()) };
+}
+
+bool MovableShape::SetFrameRect(const QRectF& frame)
+{
+    if (!(frame.width() >= 0) || !(frame.height() >= 0))
+        return false;
+    SetFramePixels(QRect(mUnits.ToPixelsX(frame.x()), mUnits.ToPixelsY(frame.y()),
+        mUnits.ToPixelsX(frame.width()), mUnits.ToPixelsY(frame.height())));
+    return true;
+}
+
+QRect MovableShape::FramePixels() const
+{
+    if (!mHandlesOutside)
+        return geometry();
+    const int sx = HandleSidePixelsX();
+    const int sy = HandleSidePixelsY();
+    return geometry().adjusted(sx, sy, -sx, -sy);
+}
+
+void MovableShape::SetFramePixels(const QRect& frame)
+{
+    if (!mHandlesOutside) {
+        setGeometry(frame);
+        return;
+    }
+    const int sx = HandleSidePixelsX();
+    const int sy = HandleSidePixelsY();
+    setGeometry(frame.adjusted(-sx, -sy, sx, sy));
+}
+
+QSize MovableShape::MinimumPixels() const
+{
+    if (!mHandlesOutside)
+        return { 0, 0 };
+    return { 2 * HandleSidePixelsX(), 2 * HandleSidePixelsY() };
 }
 
 QWidget* MovableShape::shpMove(int index) const
@@ -256,6 +374,8 @@ void MovableShape::ReadProperties(const PropertyStore& store)
     mLockWidthResize = ParseBoolText(store.ReadProperty("LockWidthResize", "False"), false);
     mLockHeightResize = ParseBoolText(store.ReadProperty("LockHeightResize", "False"), false);
     mGridAlignSize = ParseIntText(store.ReadProperty("GridAlignSize", "0"), 0);
+    const QSignalBlocker quiet(this);
+    SetHandlesOutside(ParseBoolText(store.ReadProperty("HandlesOutside", "False"), false));
 
     QWidget* found = nullptr;
     const std::string name = store.ReadProperty("RefObject", "");
@@ -265,7 +385,6 @@ void MovableShape::ReadProperties(const PropertyStore& store)
         if (found == this)
             found = nullptr;
     }
-    const QSignalBlocker quiet(this);
     SetRefObject(found);
 }
 
@@ -275,12 +394,14 @@ void MovableShape::WriteProperties(PropertyStore& store) const
     store.WriteProperty("LockWidthResize", BoolText(mLockWidthResize), "False");
     store.WriteProperty("LockHeightResize", BoolText(mLockHeightResize), "False");
     store.WriteProperty("GridAlignSize", IntText(mGridAlignSize), "0");
+    store.WriteProperty("HandlesOutside", BoolText(mHandlesOutside), "False");
 }
 
 void MovableShape::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     LayoutHandles();
+    UpdateBodyCursor();
 }
 
 void MovableShape::LayoutHandles()
@@ -311,17 +432,23 @@ void MovableShape::LayoutHandles()
         { right, bottom },
         { middleX, middleY },
     };
-    const int sidePx = RoundToInt(w / tx);
-    const int sidePy = RoundToInt(h / ty);
-    QRegion handles;
+    const int sidePx = HandleSidePixelsX();
+    const int sidePy = HandleSidePixelsY();
+    // Outside the handles the frame neither paints nor takes the pointer; with the handles
+    // outside, the framed rectangle takes it as the body, still painting nothing.
+    QRegion taken;
     for (int i = 0; i < HandleCount; ++i) {
         const QRect r(
             RoundToInt(places[i].x() / tx), RoundToInt(places[i].y() / ty), sidePx, sidePy);
         shpMove_[i]->setGeometry(r);
-        handles += r;
+        if (i != 8 || !mHandlesOutside)
+            taken += r;
     }
-    // Outside the handles the frame neither paints nor takes the pointer.
-    setMask(handles);
+    if (shpMove_[8]->isHidden() != mHandlesOutside)
+        shpMove_[8]->setVisible(!mHandlesOutside);
+    if (mHandlesOutside)
+        taken += rect().adjusted(sidePx, sidePy, -sidePx, -sidePy);
+    setMask(taken);
 }
 
 QPointF MovableShape::PointerInContainerUnits(const QPointF& pixelsInHandle) const
@@ -345,13 +472,105 @@ double MovableShape::HandleHeightUnits() const
     return mUnits.FromTwipsY(HandleTwips);
 }
 
+int MovableShape::HandleSidePixelsX() const
+{
+    return RoundToInt(HandleTwips / TwipsPerPixelX());
+}
+
+int MovableShape::HandleSidePixelsY() const
+{
+    return RoundToInt(HandleTwips / TwipsPerPixelY());
+}
+
 void MovableShape::HandlePress(int index, QMouseEvent* event)
 {
     Q_UNUSED(index);
+    NotePointer(event->globalPosition());
     if (event->button() != Qt::LeftButton)
         return;
+    BeginDrag(event->position());
+}
+
+void MovableShape::HandleMove(int index, QMouseEvent* event)
+{
+    NotePointer(event->globalPosition());
+    if (event->buttons() != Qt::LeftButton)
+        return;
+    DragStep(index, event->position());
+}
+
+void MovableShape::HandleRelease(QMouseEvent* event)
+{
+    NotePointer(event->globalPosition());
+    EndDrag();
+    UpdateBodyCursor();
+}
+
+void MovableShape::mousePressEvent(QMouseEvent* event)
+{
+    NotePointer(event->globalPosition());
+    // Another button while the body is pressed does nothing, as on a handle.
+    if (bBodyPressed) {
+        event->accept();
+        return;
+    }
+    // Other buttons reach the container, as between the handles.
+    if (!mHandlesOutside || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    bBodyPressed = true;
+    bBodyDragging = false;
+    mBodyPressInShape = event->position();
+    mBodyPressGlobal = event->globalPosition();
+    mBodyPressInContainer = mapToParent(event->position()).toPoint();
+}
+
+bool MovableShape::TakeBodyEvent(QMouseEvent* event)
+{
+    NotePointer(event->globalPosition());
+    // Without a body press, hover and other buttons' drags are the container's.
+    event->setAccepted(bBodyPressed);
+    return bBodyPressed;
+}
+
+void MovableShape::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!TakeBodyEvent(event))
+        return;
+    if (event->buttons() != Qt::LeftButton)
+        return;
+    if (!bBodyDragging) {
+        const QPointF travelled = event->globalPosition() - mBodyPressGlobal;
+        if (travelled.manhattanLength() < QApplication::startDragDistance())
+            return;
+        bBodyDragging = true;
+        BeginDrag(mBodyPressInShape);
+    }
+    DragStep(8, event->position());
+}
+
+void MovableShape::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!TakeBodyEvent(event))
+        return;
+    if (event->button() != Qt::LeftButton)
+        return;
+    bBodyPressed = false;
+    if (bBodyDragging) {
+        bBodyDragging = false;
+        EndDrag();
+    } else {
+        Q_EMIT BodyClick(mBodyPressInContainer);
+    }
+    UpdateBodyCursor();
+}
+
+void MovableShape::BeginDrag(const QPointF& pixelsInPart)
+{
     bMoved = false;
-    const QPointF grab = PointerInContainerUnits(event->position());
+    const QPointF grab = PointerInContainerUnits(pixelsInPart);
     Q_EMIT StartMove();
     sngGrabX = static_cast<float>(grab.x());
     sngGrabY = static_cast<float>(grab.y());
@@ -359,13 +578,13 @@ void MovableShape::HandlePress(int index, QMouseEvent* event)
     lStartTop = RoundToInt(Top());
 }
 
-void MovableShape::HandleMove(int index, QMouseEvent* event)
+void MovableShape::DragStep(int index, const QPointF& pixelsInPart)
 {
-    if (bDraggingStep || event->buttons() != Qt::LeftButton)
+    if (bDraggingStep)
         return;
     GuardFlag guard(bDraggingStep);
 
-    const QPointF p = PointerInContainerUnits(event->position());
+    const QPointF p = PointerInContainerUnits(pixelsInPart);
     const float x = static_cast<float>(p.x());
     const float y = static_cast<float>(p.y());
     if (x == sngGrabX && y == sngGrabY)
@@ -436,16 +655,16 @@ void MovableShape::HandleMove(int index, QMouseEvent* event)
     }
 }
 
-void MovableShape::HandleRelease(QMouseEvent* event)
+void MovableShape::EndDrag()
 {
-    Q_UNUSED(event);
     if (!bMoved)
         return;
     bMoved = false;
-    const int left = RoundToInt(Left());
-    const int top = RoundToInt(Top());
-    Q_EMIT Change(
-        left, top, RoundToInt(Width()), RoundToInt(Height()), left - lStartLeft, top - lStartTop);
+    // The offsets are the control's; the rectangle is what it frames (the same without
+    // HandlesOutside).
+    const QRectF frame = FrameRect();
+    Q_EMIT Change(RoundToInt(frame.left()), RoundToInt(frame.top()), RoundToInt(frame.width()),
+        RoundToInt(frame.height()), RoundToInt(Left()) - lStartLeft, RoundToInt(Top()) - lStartTop);
 }
 
 QRect MovableShape::RefObjectGeometryInContainer() const

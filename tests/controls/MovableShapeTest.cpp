@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
@@ -13,15 +14,19 @@
 
 namespace {
 
-// A container surface that paints one colour and counts the presses that reach it.
+const QColor kSurfaceColour(200, 0, 0);
+
+// A container surface that paints one colour and counts the presses and moves that reach it.
 class Surface : public QWidget {
 public:
     using QWidget::QWidget;
     int presses = 0;
+    int moves = 0;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(200, 0, 0)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kSurfaceColour); }
     void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void mouseMoveEvent(QMouseEvent*) override { ++moves; }
 };
 
 struct Rect {
@@ -129,35 +134,37 @@ TEST_F(MovableShapeTest, CentreHandleMovesTheShapeAndReportsOffsets)
     }
 }
 
+// The rectangle a frame of 100, 80, 60 x 40 gets when the pointer takes a handle 6 right and 4
+// down in two steps; every step applies only its own part.
+const struct HandleDragRow {
+    int handle;
+    bool locked;
+    Rect result;
+} kHandleDragRows[] = {
+    { 0, false, { 106, 84, 54, 36 } },
+    { 1, false, { 100, 84, 60, 36 } },
+    { 2, false, { 100, 84, 66, 36 } },
+    { 3, false, { 106, 80, 54, 40 } },
+    { 4, false, { 100, 80, 66, 40 } },
+    { 5, false, { 106, 80, 54, 44 } },
+    { 6, false, { 100, 80, 60, 44 } },
+    { 7, false, { 100, 80, 66, 44 } },
+    { 8, false, { 106, 84, 60, 40 } },
+    // Both locks: the position changes stay, the size changes go.
+    { 0, true, { 106, 84, 60, 40 } },
+    { 1, true, { 100, 84, 60, 40 } },
+    { 2, true, { 100, 84, 60, 40 } },
+    { 3, true, { 106, 80, 60, 40 } },
+    { 4, true, { 100, 80, 60, 40 } },
+    { 5, true, { 106, 80, 60, 40 } },
+    { 6, true, { 100, 80, 60, 40 } },
+    { 7, true, { 100, 80, 60, 40 } },
+    { 8, true, { 106, 84, 60, 40 } },
+};
+
 TEST_F(MovableShapeTest, EachHandleChangesItsEdgesWithAndWithoutLocks)
 {
-    // The pointer goes 6 right and 4 down in two steps; every step applies only its own part.
-    const struct {
-        int handle;
-        bool locked;
-        Rect result;
-    } rows[] = {
-        { 0, false, { 106, 84, 54, 36 } },
-        { 1, false, { 100, 84, 60, 36 } },
-        { 2, false, { 100, 84, 66, 36 } },
-        { 3, false, { 106, 80, 54, 40 } },
-        { 4, false, { 100, 80, 66, 40 } },
-        { 5, false, { 106, 80, 54, 44 } },
-        { 6, false, { 100, 80, 60, 44 } },
-        { 7, false, { 100, 80, 66, 44 } },
-        { 8, false, { 106, 84, 60, 40 } },
-        // Both locks: the position changes stay, the size changes go.
-        { 0, true, { 106, 84, 60, 40 } },
-        { 1, true, { 100, 84, 60, 40 } },
-        { 2, true, { 100, 84, 60, 40 } },
-        { 3, true, { 106, 80, 60, 40 } },
-        { 4, true, { 100, 80, 60, 40 } },
-        { 5, true, { 106, 80, 60, 40 } },
-        { 6, true, { 100, 80, 60, 40 } },
-        { 7, true, { 100, 80, 60, 40 } },
-        { 8, true, { 106, 84, 60, 40 } },
-    };
-    for (const auto& row : rows) {
+    for (const auto& row : kHandleDragRows) {
         SCOPED_TRACE(testing::Message() << "handle " << row.handle << " locked " << row.locked);
         shape->Move(100, 80, 60, 40);
         shape->SetLockWidthResize(row.locked);
@@ -200,15 +207,18 @@ TEST_F(MovableShapeTest, ARefusedSizeIsSkippedWhileTheOtherChangesStand)
     EXPECT_EQ(shape->geometry(), QRect(100, 80, 60, 40));
 }
 
+// A drag along x with GridAlignSize: whether it moved the control, and by how much.
+struct SnapRow {
+    int grid;
+    int pointerX;
+    bool changed;
+    int offsetX;
+};
+
 TEST_F(MovableShapeTest, GridAlignSizeSnapsThePointerInTwips)
 {
     // Pressed 4 pixels into the handle: 60 twips, on the grid. Steps of 60 twips are 4 pixels.
-    const struct {
-        int grid;
-        int pointerX;
-        bool changed;
-        int offsetX;
-    } rows[] = {
+    const SnapRow rows[] = {
         { 60, 3, false, 0 }, // 105 twips snaps back to 60: no movement at all
         { 60, 4, true, 4 },
         { 60, 10, true, 8 },
@@ -372,6 +382,313 @@ TEST(MovableShapeContainer, SetContainerShowsTheShapeUnlessHiddenOnPurpose)
     shape.SetContainer(&other);
     EXPECT_TRUE(shape.isHidden());
     shape.setParent(nullptr);
+}
+
+TEST_F(MovableShapeTest, TheMovePointerFollowsAFrameThatMovesUnderAStillPointer)
+{
+    const QPoint between = shape->mapTo(window.get(), QPoint(15, 20));
+    pointer->MoveTo(between);
+    ASSERT_EQ(window->cursor().shape(), Qt::SizeAllCursor);
+    shape->Move(250, 200, 60, 40); // moved by the host, the pointer resting
+    EXPECT_EQ(window->windowHandle()->cursor().shape(), Qt::ArrowCursor);
+    shape->Move(100, 80, 60, 40);
+    EXPECT_EQ(window->windowHandle()->cursor().shape(), Qt::SizeAllCursor);
+    shape->SetWidth(10); // shrunk away from the pointer
+    EXPECT_EQ(window->windowHandle()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// The frame as the editor uses it on a small element: handles outside, moved by its body.
+class MovableShapeOutsideTest : public MovableShapeTest {
+protected:
+    void SetUp() override
+    {
+        MovableShapeTest::SetUp();
+        shape->SetHandlesOutside(true); // keeps the framed 100, 80, 60 x 40
+        side = shape->shpMove(0)->width();
+    }
+
+    // A point of the framed rectangle, from its top-left corner, in window coordinates.
+    QPoint InFrame(QPoint local) const { return pointer->At(shape, local + QPoint(side, side)); }
+
+    QRect Frame() const { return shape->FrameRect().toRect(); }
+
+    int side = 0;
+};
+
+TEST_F(MovableShapeOutsideTest, TheOuterHandlesStandAroundTheFrameAndLeaveItUncovered)
+{
+    EXPECT_EQ(shape->geometry(), QRect(91, 71, 78, 58));
+    // 78 x 58 pixels: middles at (78 - 9) \ 2 and (58 - 9) \ 2.
+    const QPoint places[8] = { { 0, 0 }, { 34, 0 }, { 69, 0 }, { 0, 24 }, { 69, 24 }, { 0, 49 },
+        { 34, 49 }, { 69, 49 } };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(shape->shpMove(i)->geometry(), QRect(places[i], QSize(9, 9))) << i;
+
+    const QRect frames[] = {
+        { 100, 80, 60, 40 },
+        { 150, 100, 20, 13 }, // a short text: inside the frame every handle would cover it
+        { 200, 150, 3, 2 },
+        { 50, 50, 0, 0 },
+    };
+    for (const QRect& frame : frames) {
+        SCOPED_TRACE(testing::Message()
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height());
+        ASSERT_TRUE(shape->SetFrameRect(frame));
+        EXPECT_EQ(Frame(), frame);
+        EXPECT_EQ(shape->geometry(), frame.adjusted(-side, -side, side, side));
+        EXPECT_TRUE(shape->shpMove(8)->isHidden());
+
+        const QImage image = window->grab().toImage();
+        for (int y = frame.top(); y <= frame.bottom(); ++y)
+            for (int x = frame.left(); x <= frame.right(); ++x)
+                ASSERT_EQ(image.pixelColor(x, y), kSurfaceColour) << x << "," << y;
+        for (int i = 0; i < 8; ++i) {
+            const QRect handle(pointer->At(shape->shpMove(i), {}), QSize(side, side));
+            EXPECT_FALSE(handle.intersects(frame)) << i;
+            EXPECT_NE(image.pixelColor(handle.center()), kSurfaceColour) << i;
+        }
+    }
+}
+
+TEST_F(MovableShapeOutsideTest, SwitchingKeepsWhatIsFramedAndTheFrameCannotTurnNegative)
+{
+    shape->SetHandlesOutside(false);
+    EXPECT_EQ(shape->geometry(), QRect(100, 80, 60, 40));
+    EXPECT_FALSE(shape->shpMove(8)->isHidden());
+    EXPECT_EQ(window->childAt(shape->mapTo(window.get(), QPoint(15, 20))), nullptr);
+    shape->SetHandlesOutside(true);
+    EXPECT_EQ(shape->geometry(), QRect(91, 71, 78, 58));
+    EXPECT_EQ(window->childAt(InFrame({ 6, 11 })), shape);
+
+    // The control is one handle larger on each side than a frame of at least nothing.
+    EXPECT_FALSE(shape->Move(0, 0, 2 * side - 1, 30));
+    EXPECT_FALSE(shape->SetHeight(2 * side - 1));
+    EXPECT_FALSE(shape->SetFrameRect(QRectF(0, 0, -1, 5)));
+    EXPECT_EQ(Frame(), QRect(100, 80, 60, 40));
+    EXPECT_TRUE(shape->SetWidth(2 * side));
+    EXPECT_EQ(Frame(), QRect(100, 80, 0, 40));
+}
+
+TEST_F(MovableShapeOutsideTest, DraggingTheBodyMovesLikeTheCentreHandle)
+{
+    ASSERT_LT(QApplication::startDragDistance(), 12);
+    const struct {
+        std::initializer_list<QPoint> path;
+        QPoint offset;
+    } rows[] = {
+        { { { 12, 0 } }, { 12, 0 } },
+        { { { 3, 2 }, { 30, -20 } }, { 30, -20 } }, // the first step still looks like a click
+        { { { -37, 90 } }, { -37, 90 } }, // off the frame in one step: the control keeps it
+        { { { 30, 0 }, { 0, 0 } }, { 0, 0 } }, // back where it started: still a drag
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.offset.x() << "," << row.offset.y());
+        shape->SetFrameRect(QRectF(100, 80, 60, 40));
+        QSignalSpy start(shape, &MovableShape::StartMove);
+        QSignalSpy change(shape, &MovableShape::Change);
+        QSignalSpy click(shape, &MovableShape::BodyClick);
+        pointer->Drag(InFrame({ 20, 15 }), row.path);
+        EXPECT_EQ(start.count(), 1);
+        EXPECT_EQ(click.count(), 0);
+        EXPECT_EQ(Frame(), QRect(QPoint(100, 80) + row.offset, QSize(60, 40)));
+        ExpectChange(change, { 100 + row.offset.x(), 80 + row.offset.y(), 60, 40 }, row.offset.x(),
+            row.offset.y());
+    }
+    EXPECT_EQ(window->presses, 0);
+}
+
+TEST_F(MovableShapeOutsideTest, GridAlignSizeSnapsABodyDragAsOnTheCentreHandle)
+{
+    // Pressed 20 pixels into the control: 300 twips, on both grids. 60 twips are 4 pixels.
+    const SnapRow rows[] = {
+        { 60, 11, true, 8 },
+        { 60, 12, true, 12 },
+        { 60, 15, true, 12 },
+        { 60, -13, true, -16 }, // 105 twips snaps to 60
+        { 300, 12, false, 0 }, // dragged, yet every position snaps back to the grab
+        { 0, 11, true, 11 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.grid << " " << row.pointerX);
+        shape->SetFrameRect(QRectF(100, 80, 60, 40));
+        shape->SetGridAlignSize(row.grid);
+        QSignalSpy start(shape, &MovableShape::StartMove);
+        QSignalSpy change(shape, &MovableShape::Change);
+        QSignalSpy click(shape, &MovableShape::BodyClick);
+        pointer->Drag(pointer->At(shape, { 20, 20 }), { { row.pointerX, 0 } });
+        EXPECT_EQ(start.count(), 1);
+        EXPECT_EQ(click.count(), 0);
+        EXPECT_EQ(change.count(), row.changed ? 1 : 0);
+        EXPECT_EQ(Frame().topLeft(), QPoint(100 + row.offsetX, 80));
+    }
+}
+
+TEST_F(MovableShapeOutsideTest, AClickOnTheBodyIsNoDrag)
+{
+    const int d = QApplication::startDragDistance();
+    ASSERT_GE(d, 2);
+    const struct {
+        QPoint at;
+        std::initializer_list<QPoint> path;
+    } rows[] = {
+        { { 0, 0 }, {} },
+        { { 59, 39 }, { { d - 1, 0 } } }, // the frame's last pixel, trembling short of a drag
+        { { 30, 20 }, { { -(d / 2), d - 1 - d / 2 } } },
+        { { 5, 5 }, { { d - 1, 0 }, { -(d - 1), 0 } } }, // the distance counts from the press
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.at.x() << "," << row.at.y());
+        QSignalSpy start(shape, &MovableShape::StartMove);
+        QSignalSpy change(shape, &MovableShape::Change);
+        QSignalSpy click(shape, &MovableShape::BodyClick);
+        const QPoint p = InFrame(row.at);
+        pointer->Drag(p, row.path);
+        ASSERT_EQ(click.count(), 1);
+        EXPECT_EQ(click.at(0).at(0).toPoint(), p); // the window is the container
+        EXPECT_EQ(start.count(), 0);
+        EXPECT_EQ(change.count(), 0);
+        EXPECT_EQ(Frame(), QRect(100, 80, 60, 40));
+    }
+
+    // Each click of a double click is one; the second never reaches the container as a press.
+    QSignalSpy click(shape, &MovableShape::BodyClick);
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, InFrame({ 10, 10 }));
+    EXPECT_EQ(click.count(), 2);
+    EXPECT_EQ(window->presses, 0);
+}
+
+TEST_F(MovableShapeOutsideTest, OtherButtonsHoverAndTheSpaceBetweenTheHandlesReachTheContainer)
+{
+    QSignalSpy start(shape, &MovableShape::StartMove);
+    QSignalSpy change(shape, &MovableShape::Change);
+    QSignalSpy click(shape, &MovableShape::BodyClick);
+    for (Qt::MouseButton button : { Qt::RightButton, Qt::MiddleButton })
+        pointer->Drag(InFrame({ 20, 15 }), { { 20, 10 } }, button);
+    EXPECT_EQ(window->presses, 2);
+
+    // Beside the frame, between two handles.
+    const QPoint margin = pointer->At(shape, { 20, 4 });
+    EXPECT_EQ(window->childAt(margin), nullptr);
+    pointer->Press(margin);
+    pointer->Release();
+    EXPECT_EQ(window->presses, 3);
+
+    EXPECT_EQ(start.count(), 0);
+    EXPECT_EQ(change.count(), 0);
+    EXPECT_EQ(click.count(), 0);
+    EXPECT_EQ(Frame(), QRect(100, 80, 60, 40));
+
+    // The pointer's way over the body, for the host's position text.
+    window->moves = 0;
+    pointer->MoveTo(InFrame({ 10, 10 }));
+    pointer->MoveBy({ 5, 0 });
+    pointer->MoveBy({ 5, 0 });
+    EXPECT_EQ(window->moves, 3);
+}
+
+TEST_F(MovableShapeOutsideTest, EachOuterHandleStillResizesTheFrame)
+{
+    // The framed rectangle changes as the handles inside it changed the control, with or
+    // without the editor's locks.
+    for (const auto& row : kHandleDragRows) {
+        if (row.handle == 8)
+            continue; // not shown
+        SCOPED_TRACE(testing::Message() << "handle " << row.handle << " locked " << row.locked);
+        shape->SetFrameRect(QRectF(100, 80, 60, 40));
+        shape->SetLockWidthResize(row.locked);
+        shape->SetLockHeightResize(row.locked);
+        QSignalSpy change(shape, &MovableShape::Change);
+        pointer->Drag(HandlePoint(row.handle), { { 3, 2 }, { 6, 4 } });
+        const Rect& f = row.result;
+        EXPECT_EQ(Frame(), QRect(f.left, f.top, f.width, f.height));
+        ExpectChange(change, f, f.left - 100, f.top - 80);
+    }
+
+    // A left edge dragged 5 past the right one: the control could, the frame cannot.
+    shape->SetLockWidthResize(false);
+    shape->SetFrameRect(QRectF(100, 80, 60, 40));
+    QSignalSpy change(shape, &MovableShape::Change);
+    pointer->Drag(HandlePoint(3), { { 65, 0 } });
+    EXPECT_EQ(Frame(), QRect(165, 80, 60, 40));
+    ExpectChange(change, { 165, 80, 60, 40 }, 65, 0);
+}
+
+TEST_F(MovableShapeOutsideTest, TheMovePointerIsOverTheFrameWhereverTheFrameGoes)
+{
+    auto shown = [this] { return window->windowHandle()->cursor().shape(); };
+    const QPoint body = InFrame({ 30, 20 });
+    pointer->MoveTo(QPoint(20, 20));
+    pointer->MoveTo(body);
+    EXPECT_EQ(shown(), Qt::SizeAllCursor);
+    pointer->MoveTo(pointer->At(shape, { 20, 4 })); // beside the frame
+    EXPECT_EQ(shown(), Qt::ArrowCursor);
+    pointer->MoveTo(body);
+    EXPECT_EQ(shown(), Qt::SizeAllCursor);
+
+    // The host moves the frame away from the resting pointer and back under it.
+    shape->SetFrameRect(QRectF(250, 200, 60, 40));
+    EXPECT_EQ(shown(), Qt::ArrowCursor);
+    shape->SetFrameRect(QRectF(100, 80, 60, 40));
+    EXPECT_EQ(shown(), Qt::SizeAllCursor);
+    shape->hide();
+    EXPECT_EQ(shown(), Qt::ArrowCursor);
+    shape->show();
+    EXPECT_EQ(shown(), Qt::SizeAllCursor);
+
+    // A host that refuses the move puts the frame back where it was, away from the pointer.
+    QObject::connect(shape, &MovableShape::Change, shape,
+        [this] { shape->SetFrameRect(QRectF(100, 80, 60, 40)); });
+    pointer->Drag(body, { { 100, 100 } });
+    EXPECT_EQ(Frame(), QRect(100, 80, 60, 40));
+    EXPECT_EQ(shown(), Qt::ArrowCursor);
+    pointer->MoveTo(body);
+    EXPECT_EQ(shown(), Qt::SizeAllCursor);
+}
+
+TEST_F(MovableShapeOutsideTest, ARefObjectIsTheFramedRectangleAndTheBodyCarriesIt)
+{
+    auto* picture = new QWidget(window.get());
+    picture->setGeometry(50, 50, 80, 30);
+    picture->show();
+    shape->SetRefObject(picture);
+    EXPECT_EQ(Frame(), QRect(50, 50, 80, 30));
+
+    // The press lands on the body above the picture.
+    pointer->Drag(InFrame({ 40, 15 }), { { 15, 5 } });
+    EXPECT_EQ(picture->geometry(), QRect(65, 55, 80, 30));
+    EXPECT_EQ(Frame(), picture->geometry());
+    shape->SetHandlesOutside(false); // the picture stays, inset by a handle in the control
+    EXPECT_EQ(picture->geometry(), QRect(65, 55, 80, 30));
+    EXPECT_EQ(shape->geometry(), QRect(56, 46, 98, 48));
+}
+
+TEST_F(MovableShapeOutsideTest, HandlesOutsidePersistsWithItsDefault)
+{
+    QSignalSpy changed(shape, &MovableShape::PropertyChanged);
+    shape->SetHandlesOutside(true);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toString(), QStringLiteral("HandlesOutside"));
+
+    MemoryPropertyStore store;
+    shape->WriteProperties(store);
+    const std::map<std::string, std::string> expected = { { "HandlesOutside", "True" } };
+    EXPECT_EQ(store.Values(), expected);
+
+    auto* other = new MovableShape(window.get());
+    other->Move(10, 10, 30, 20);
+    other->ReadProperties(store);
+    EXPECT_TRUE(other->HandlesOutside());
+    EXPECT_EQ(other->FrameRect(), QRectF(10, 10, 30, 20));
+    EXPECT_TRUE(other->shpMove(8)->isHidden());
+
+    MemoryPropertyStore unreadable;
+    unreadable.Write("HandlesOutside", "maybe");
+    other->ReadProperties(unreadable);
+    EXPECT_FALSE(other->HandlesOutside());
+    EXPECT_EQ(other->geometry(), QRect(10, 10, 30, 20));
+    MemoryPropertyStore written;
+    other->WriteProperties(written);
+    EXPECT_TRUE(written.Values().empty());
 }
 
 } // namespace
