@@ -1,5 +1,7 @@
 #include "clsOvrinInterface.h"
 
+#include <unordered_set>
+
 #include <algorithm>
 #include <vector>
 
@@ -58,6 +60,40 @@ std::string clsOvrinInterface::GetElementValue(
             return found->value;
     }
     return std::string();
+}
+
+LookupChains clsOvrinInterface::ElementChains(const clsElement& mElement) const
+{
+    LookupChains chains;
+    std::unordered_set<const clsElement*> listed;
+    for (const PropertyPtr& p : mElement.Properties) {
+        const std::string_view key = p->Key();
+        const bool font = key == "fonttype";
+        if (!font && key != "template")
+            continue;
+        const clsElements& definitions = font ? mFonts : mTemplates;
+        const std::string_view referenceName = font ? "fonttype" : "template";
+        // The walk of WalkChain, keeping every definition it reads.
+        std::unordered_set<const clsElement*> seen;
+        PropertyPtr reference = p;
+        for (int links = 0; reference; ++links) {
+            ElementPtr definition = definitions.ItemExist(reference->value);
+            if (!definition)
+                break;
+            if (!seen.insert(definition.get()).second) {
+                chains.stops.push_back({ font, true, definition->IDKey });
+                break;
+            }
+            if (links == kChainLinkLimit) {
+                chains.stops.push_back({ font, false, definition->IDKey });
+                break;
+            }
+            if (listed.insert(definition.get()).second)
+                chains.links.push_back({ definition.get(), font });
+            reference = definition->Properties.PropertyExist(referenceName);
+        }
+    }
+    return chains;
 }
 
 void clsOvrinInterface::Clear()

@@ -5,12 +5,29 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where a value lookup stopped following a chain that was longer than the link limit.
 struct ChainCut {
     bool bCut = false;
     bool bFont = false; // a "fonttype" chain, else a "template" chain
     std::string strName; // the key of the definition at which the chain was cut
+};
+
+// The definitions the value lookup of an element reads, in the order it reads them (each once),
+// and where a chain was cut.
+struct LookupChains {
+    struct Link {
+        const clsElement* definition = nullptr;
+        bool bFont = false;
+    };
+    struct Stop {
+        bool bFont = false;
+        bool bLoop = false; // it came back to a definition already read; else it was too long
+        std::string strName; // the key of the definition where it stopped
+    };
+    std::vector<Link> links;
+    std::vector<Stop> stops;
 };
 
 class clsOvrinInterface {
@@ -34,6 +51,9 @@ public:
     // empty) says where.
     std::string GetElementValue(
         std::string_view strKey, const clsElement& mElement, ChainCut* cut = nullptr) const;
+
+    // The chains GetElementValue follows for the element, with the same order and limits.
+    LookupChains ElementChains(const clsElement& mElement) const;
 
     // Empties the collections in the order Layers, Fonts, Headers, Templates.
     void Clear();

@@ -3,14 +3,19 @@
 // commands, the template and font lists, and the colour and picture choosers. Its own refills
 // never echo back as edits.
 
+#include "document/clsProperty.h"
+
 #include <QObject>
+#include <QPoint>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class EditorSession;
 class PowGrid;
 class PowGridItem;
+class QMenu;
 class clsElement;
 
 class PropertyPanel : public QObject {
@@ -32,6 +37,19 @@ public:
     void Fill(clsElement* element, bool redraw = true);
 
 private:
+    // A row of what the element's template and font chains give it.
+    struct Inherited {
+        const clsElement* definition = nullptr;
+        PropertyPtr property;
+    };
+
+    void SetRowKind(PowGridItem& row, std::string_view key);
+    void FillInherited(const clsElement& element);
+    const Inherited* InheritedOf(const PowGridItem& row) const;
+    void InheritedEdited(PowGridItem* item, const Inherited& inherited);
+    void ContextMenu(const QPoint& position);
+    // Selects the definition's property in the tree and edits its value there.
+    void EditInDefinition(const Inherited& inherited);
     void ItemChanged(PowGridItem* item, int column);
     void Resized();
     void ValueEdited(PowGridItem* item);
@@ -41,4 +59,6 @@ private:
     EditorSession& mSession;
     PowGrid& mGrid;
     bool mFilling = false;
+    std::vector<Inherited> mInherited; // by the number in the rows' keys ("I:n")
+    QMenu* mnuInherited = nullptr;
 };

@@ -33,11 +33,18 @@ SelectionTool::SelectionTool(EditorSession& session)
     tool->SetLockWidthResize(true);
     tool->SetLockHeightResize(true);
     tool->SetGridAlignSize(0);
+    // The handles stand outside the element, so that they never cover a small one, and the
+    // element itself is dragged by its body; a click on it selects what lies below.
+    tool->SetHandlesOutside(true);
     tool->SetContainer(w.pctTemplate);
     tool->hide();
     tool->installEventFilter(this);
     connect(tool, &MovableShape::StartMove, this, &SelectionTool::StartMove);
     connect(tool, &MovableShape::Change, this, &SelectionTool::Change);
+    connect(tool, &MovableShape::BodyClick, this, [this](QPoint at) {
+        const QPoint pixel = mSession.Views().pctTemplate->ToSurface(at);
+        PreviewMouseDown(pixel.x(), pixel.y());
+    });
 }
 
 void SelectionTool::PositionMovingTool()
@@ -55,7 +62,7 @@ void SelectionTool::PositionMovingTool()
     const QRect box
         = w.pctTemplate->ToWidget(QRect(element->X, element->y, element->Width, element->Height));
     tool->setVisible(!mSession.LockMove());
-    tool->Move(box.x(), box.y(), box.width(), box.height());
+    tool->SetFrameRect(QRectF(box));
     tool->raise();
     ScrollIntoView(box);
     mSession.Panel().Fill(element.get());

@@ -52,8 +52,12 @@ public:
     bool TitleLine() const { return mTitleLine; }
     // A title row is always made visible.
     void SetTitleLine(bool value);
+    // A title row's caption, or an ordinary row's texts, in bold.
     bool FontBold() const { return mFontBold; }
     void SetFontBold(bool value) { mFontBold = value; }
+    // The colour of the row's texts when it is not the selected row; none: the grid's.
+    std::optional<std::uint32_t> ForeColor() const { return mForeColor; }
+    void SetForeColor(std::optional<std::uint32_t> value) { mForeColor = value; }
     bool LockEdit() const { return mLockEdit; }
     void SetLockEdit(bool value) { mLockEdit = value; }
     // 0x00BBGGRR; used as the row's cell background when above 0.
@@ -96,6 +100,7 @@ private:
     bool mFontBold = false;
     bool mLockEdit = false;
     std::int32_t mBackColor = 0;
+    std::optional<std::uint32_t> mForeColor;
     double mTop = 0;
     QPointer<clsPowGridItems> mParentCol;
 };

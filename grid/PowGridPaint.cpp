@@ -434,7 +434,7 @@ void PowGrid::DrawCell(QPainter& p, int column, int rowIndex, double x, double y
     }
 
     GridColor back = mColorUneditable;
-    GridColor fore = mTextColor;
+    GridColor fore = row->ForeColor().value_or(mTextColor);
     if (rowIndex == mSelRow) {
         back = mColorSelectedRow;
         fore = mColorSelectedText;
@@ -460,8 +460,15 @@ void PowGrid::DrawCell(QPainter& p, int column, int rowIndex, double x, double y
     bool asText = true;
     const QString text = CellDisplayText(*row, k, type, asText);
     if (asText) {
+        if (row->FontBold()) {
+            QFont bold = mFont;
+            bold.setBold(true);
+            SetDrawFont(&p, bold);
+        }
         PrintWrappedText(
             p, textLeft, y, text, textWidth, col->Alignment, fore, ch, mShadowColor, mCellLines);
+        if (row->FontBold())
+            SetDrawFont(&p, mFont);
         return;
     }
     if (type == pgCheckBox) {

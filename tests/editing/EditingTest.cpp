@@ -165,7 +165,7 @@ TEST_F(Editing, NodeClicksSelectAndDraw)
     EXPECT_EQ(session->CurrentLayer, doc.Layers().Item("main"));
     EXPECT_EQ(session->CurrentElement, Element("main", "a"));
     EXPECT_FALSE(widgets.mshObject->isHidden());
-    EXPECT_EQ(widgets.mshObject->geometry(), QRect(10, 10, 40, 30));
+    EXPECT_EQ(widgets.mshObject->FrameRect().toRect(), QRect(10, 10, 40, 30));
     EXPECT_GT(Row("bmp"), 0);
     const QImage element = widgets.pctTemplate->Surface().Image().copy();
 
@@ -522,10 +522,10 @@ protected:
         EditingFixture::SetUp();
         pointer = std::make_unique<PointerDriver>(window.get());
     }
+    // The middle of the framed element: it is dragged by its body.
     QPoint Centre() const
     {
-        QWidget* handle = widgets.mshObject->shpMove(8);
-        return pointer->At(handle, handle->rect().center());
+        return pointer->At(widgets.pctTemplate, widgets.mshObject->FrameRect().center().toPoint());
     }
     std::unique_ptr<PointerDriver> pointer;
 };
@@ -540,9 +540,31 @@ TEST_F(Dragging, DraggingAnElementWithoutXAddsItsPosition)
     EXPECT_EQ(Raw("other", "noxy", "y"), "9");
     EXPECT_NE(Node("Px|Enoxy|Lother"), nullptr);
     EXPECT_EQ(Node("Px|Enoxy|Lother")->text(0), Q("x=17"));
-    EXPECT_EQ(widgets.mshObject->geometry(), QRect(17, 9, 40, 30));
+    EXPECT_EQ(widgets.mshObject->FrameRect().toRect(), QRect(17, 9, 40, 30));
     EXPECT_TRUE(session->Modified());
     EXPECT_EQ(Raw("other", "noxy", "w"), "(none)");
+}
+
+TEST_F(Dragging, TheFrameLeavesTheElementUncoveredAndAClickOnItSelectsWhatLiesAbove)
+{
+    // c lies below a where they overlap: its frame's handles stand outside it, and a click on its
+    // body where a is drawn selects a, as a click on the preview does.
+    Click("Ec|Lmain");
+    const QRect frame = widgets.mshObject->FrameRect().toRect();
+    EXPECT_EQ(frame, QRect(25, 25, 40, 30));
+    for (int i = 0; i < MovableShape::HandleCount; ++i) {
+        QWidget* handle = widgets.mshObject->shpMove(i);
+        if (handle->isVisible())
+            EXPECT_FALSE(frame.intersects(QRect(
+                widgets.mshObject->mapTo(widgets.pctTemplate, handle->pos()), handle->size())))
+                << i;
+    }
+    const QPoint onA = pointer->At(widgets.pctTemplate, QPoint(30, 30));
+    pointer->Press(onA);
+    pointer->Release();
+    Settle();
+    EXPECT_EQ(session->CurrentElement, Element("main", "a"));
+    EXPECT_FALSE(session->Modified());
 }
 
 TEST_F(Dragging, ReleaseWithoutMovementChangesNothing)
@@ -580,7 +602,7 @@ TEST_F(Dragging, LockHidesTheToolAndReleasingItShowsIt)
     EXPECT_EQ(session->CurrentElement, Element("main", "b"));
     session->SetLockMove(false);
     EXPECT_FALSE(widgets.mshObject->isHidden());
-    EXPECT_EQ(widgets.mshObject->geometry(), QRect(20, 20, 40, 30));
+    EXPECT_EQ(widgets.mshObject->FrameRect().toRect(), QRect(20, 20, 40, 30));
 }
 
 TEST(StoredText, ValuesReadBackAsStored)

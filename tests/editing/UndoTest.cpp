@@ -188,7 +188,7 @@ TEST_F(Undo, UndoingSelectsTheRestoredNodeAndUndoingAnAddItsParent)
     Settle();
     EXPECT_EQ(widgets.tvwObjects->SelectedNode(), Node("Eb|Lmain"));
     EXPECT_EQ(session->CurrentElement, Element("main", "b"));
-    EXPECT_EQ(widgets.mshObject->geometry(), QRect(20, 20, 40, 30));
+    EXPECT_EQ(widgets.mshObject->FrameRect().toRect(), QRect(20, 20, 40, 30));
 
     dialogs.inputs = { Q("fresh") };
     RightClick("Lmain", "SPRITE");

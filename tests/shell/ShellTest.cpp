@@ -480,8 +480,8 @@ TEST_F(ShellUndo, UndoAfterADragPutsTheElementBackAndTheGridShowsIt)
     MovableShape* tool = window->mshObject;
     ASSERT_FALSE(tool->isHidden());
     PointerDriver pointer(window.get());
-    QWidget* centre = tool->shpMove(8);
-    pointer.Drag(pointer.At(centre, centre->rect().center()), { { 5, 5 }, { 30, 12 } });
+    const QPoint body = tool->FrameRect().center().toPoint();
+    pointer.Drag(pointer.At(window->pctTemplate, body), { { 5, 5 }, { 30, 12 } });
     QApplication::processEvents();
     EXPECT_EQ(Raw("main_menu", "navigate", "x"), "60");
     EXPECT_EQ(GridValue("x"), QStringLiteral("60"));

@@ -151,12 +151,13 @@ TEST_F(Window, ClicksDragsAndTheStatusBarStayInTemplatePixelsAtEveryZoom)
         // The frame lies on the element as it is shown.
         MovableShape* tool = window->mshObject;
         const ElementPtr& e = window->Session().CurrentElement;
-        EXPECT_EQ(tool->geometry(),
+        EXPECT_EQ(tool->FrameRect().toRect(),
             window->pctTemplate->ToWidget(QRect(e->X, e->y, e->Width, e->Height)));
         // Dragging by 30 pixels of the screen moves by 30 / zoom template pixels.
         const std::string before = Raw("main_menu", "navigate", "x");
-        QWidget* centre = tool->shpMove(8);
-        pointer.Drag(pointer.At(centre, centre->rect().center()), { { 6, 0 }, { 30, 0 } });
+        // By the body of the element, as a designer drags it.
+        const QPoint body = tool->FrameRect().center().toPoint();
+        pointer.Drag(pointer.At(window->pctTemplate, body), { { 6, 0 }, { 30, 0 } });
         QApplication::processEvents();
         EXPECT_EQ(Raw("main_menu", "navigate", "x"), std::to_string(30 + 30 * 100 / percent));
         window->Doc().UndoStack().undo();
@@ -367,8 +368,8 @@ TEST_F(Problems, EveryKindIsListedWithItsElementAndPlaces)
             QStringLiteral("Unknown template|TEXT:words|template|no_such_template"),
             QStringLiteral("Unknown font|TEXT:other|fonttype|no_such_font"),
             QStringLiteral("Line not kept|problems_800_480.ui||line 5") }));
-    EXPECT_TRUE(window->lstProblems->topLevelItem(0)->text(4).contains(
-        QStringLiteral("not_there.bmp")));
+    EXPECT_TRUE(
+        window->lstProblems->topLevelItem(0)->text(4).contains(QStringLiteral("not_there.bmp")));
     EXPECT_EQ(window->stbProblems->text(), QStringLiteral("4 problems"));
 }
 
