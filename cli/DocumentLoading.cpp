@@ -91,3 +91,39 @@ bool LoadDocument(clsOvrinInterface& document, ApplicationValues& values,
 }
 
 } // namespace cli
+
+namespace cli {
+
+bool OpenedFiles::Open(const std::string& file, std::string& reason, ReadReport* report)
+{
+    std::vector<std::string> refs;
+    for (const PlannedFile& p : PlanOpenFile(file))
+        if (p.bExternal)
+            refs.push_back(p.path);
+    if (refs != mRefs || !mRefsRead) {
+        mDocument.Clear();
+        mRefs = refs;
+        mRefsRead = true;
+        for (const std::string& ref : refs)
+            if (!ReadFile(mDocument, ref, true, reason)) {
+                mRefsRead = false;
+                return false;
+            }
+    }
+    if (!ReadTemplateFile(mDocument, file, false, report)) {
+        reason = CannotReadReason(file);
+        return false;
+    }
+    return true;
+}
+
+void OpenedFiles::Close()
+{
+    for (clsElements* list :
+        { &mDocument.Layers(), &mDocument.Templates(), &mDocument.Fonts(), &mDocument.Headers() })
+        for (std::int32_t i = list->Count(); i >= 1; --i)
+            if (!list->ItemExist(i)->bExternal)
+                list->Remove(i);
+}
+
+} // namespace cli

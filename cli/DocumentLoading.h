@@ -2,6 +2,7 @@
 // Fills the document the way the commands say: reference files, then the files themselves, or
 // what the editor's "Open" command reads.
 
+#include "document/TemplateReader.h"
 #include "document/clsOvrinInterface.h"
 #include "paths/ApplicationValues.h"
 
@@ -33,6 +34,27 @@ bool ReadFile(clsOvrinInterface& document, const std::string& path, bool externa
 // The file becomes CurrentTemplateFile, and a skin format its name ends in CurrentSkinFormat, as
 // the "Open" command sets them.
 void SetOpenedFile(ApplicationValues& values, const std::string& file);
+
+// The documents of files as "Open" reads them, one after the other. The reference files of an
+// open plan are read once and kept while the next file's plan names the same ones; each file's
+// own elements are taken out again when it is closed.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(clsOvrinInterface& document)
+        : mDocument(document)
+    {
+    }
+    // Reads the file over its reference files; false with the reason. The report, when asked
+    // for, gets the file's own lines not kept.
+    bool Open(const std::string& file, std::string& reason, ReadReport* report = nullptr);
+    // Leaves only what the reference files hold.
+    void Close();
+
+private:
+    clsOvrinInterface& mDocument;
+    std::vector<std::string> mRefs;
+    bool mRefsRead = false;
+};
 
 // Why the file cannot be read, naming it: "X is a folder", "X does not exist", ... Asks the file
 // system without opening anything.

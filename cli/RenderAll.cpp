@@ -63,52 +63,6 @@ bool ListTargets(const std::string& target, std::vector<std::string>& files, std
     return true;
 }
 
-// The documents of the files as "Open" reads them. The reference files of an open plan are read
-// once and kept while the next file's plan names the same ones; each file's own elements are
-// taken out again after its drawing.
-class OpenedFiles {
-public:
-    explicit OpenedFiles(clsOvrinInterface& document)
-        : mDocument(document)
-    {
-    }
-
-    bool Open(const std::string& file, std::string& reason)
-    {
-        const std::vector<PlannedFile> plan = PlanOpenFile(file);
-        std::vector<std::string> refs;
-        for (const PlannedFile& p : plan)
-            if (p.bExternal)
-                refs.push_back(p.path);
-        if (refs != mRefs || !mRefsRead) {
-            mDocument.Clear();
-            mRefs = refs;
-            mRefsRead = true;
-            for (const std::string& ref : refs)
-                if (!ReadFile(mDocument, ref, true, reason)) {
-                    mRefsRead = false;
-                    return false;
-                }
-        }
-        return ReadFile(mDocument, file, false, reason);
-    }
-
-    // Leaves only what the reference files hold.
-    void Close()
-    {
-        for (clsElements* list : { &mDocument.Layers(), &mDocument.Templates(), &mDocument.Fonts(),
-                 &mDocument.Headers() })
-            for (std::int32_t i = list->Count(); i >= 1; --i)
-                if (!list->ItemExist(i)->bExternal)
-                    list->Remove(i);
-    }
-
-private:
-    clsOvrinInterface& mDocument;
-    std::vector<std::string> mRefs;
-    bool mRefsRead = false;
-};
-
 // Paints, encodes and writes pictures on other threads while the next screen is laid out: a
 // screen-sized PNG takes longer to compress than to draw, and copying the background of every
 // screen is most of drawing it.

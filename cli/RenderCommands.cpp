@@ -10,6 +10,7 @@
 #include "paths/PathFunctions.h"
 #include "render/DrawingSurface.h"
 #include "render/ImageReference.h"
+#include "render/Problems.h"
 #include "render/SkinFileLookup.h"
 #include "render/SkinImage.h"
 #include "render/SkinRenderer.h"
@@ -260,71 +261,6 @@ int RunRender(const std::vector<std::string>& args)
     return kExitOk;
 }
 
-struct Missing {
-    std::string file;
-    std::string key;
-    std::string property;
-    std::string reference;
-};
-
-// What the file system answered during one check: a skin names the same folders for every
-// reference, and a folder of many pictures is listed once.
-struct CheckProbes {
-    FolderListings listings;
-    ProbeMemo memo;
-    CheckProbes() { memo.listings = &listings; }
-};
-
-void CheckElement(CheckProbes& probes, const ApplicationValues& values, const clsElement& e,
-    const std::string& key, const std::string& file, std::vector<Missing>& missing)
-{
-    for (const char* name : { "bmp", "sprind", "iconspr" }) {
-        const PropertyPtr p = e.Properties.PropertyExist(name);
-        if (!p)
-            continue;
-        std::string reference = p->StringValue();
-        if (reference.empty() || p->IsNoValue())
-            continue;
-        TextRenderSink quiet;
-        std::int16_t phases = 1;
-        std::int32_t stripes = 0;
-        bool grab = false;
-        if (ParseImageReference(
-                reference, phases, stripes, grab, values, quiet, nullptr, nullptr, &probes.memo)
-                .empty())
-            missing.push_back({ file, key, name, reference });
-    }
-    for (const ElementPtr& sub : e.SubElements()) {
-        std::string subKey;
-        if (NodeKeyKind(key) == 'L')
-            subKey = ElementNodeKey(sub->IDKey, key);
-        else if (NodeKeyKind(key) == 'S' && sub->IsUseLayer())
-            subKey = UsedLayerNodeKey(sub->IDKey, key);
-        else
-            subKey = sub->IDKey + "|" + key;
-        CheckElement(probes, values, *sub, subKey, file, missing);
-    }
-}
-
-bool BackgroundExists(CheckProbes& probes, const ApplicationValues& values)
-{
-    std::string path = GetFilePath(values.CurrentTemplateFile);
-    path += kNativeSeparator;
-    path += "..";
-    for (const char* part : { "background", "default.bmp" }) {
-        path += kNativeSeparator;
-        path += part;
-    }
-    if (SkinFileExists(path, nullptr, &probes.memo))
-        return true;
-    if (values.DefaultSkinDirectory.empty() || values.CurrentSkinFormat.empty())
-        return false;
-    std::string other = JoinPath(
-        JoinPath(JoinPath(values.DefaultSkinDirectory, values.CurrentSkinFormat), "background"),
-        "default.bmp");
-    return SkinFileExists(other, nullptr, &probes.memo);
-}
-
 // A skin's root folder holds no template file of its own, and a common folder or a skin-format
 // folder (800_480).
 bool IsSkinRoot(const std::string& folder)
@@ -408,41 +344,43 @@ int RunCheck(const std::vector<std::string>& args)
         return kExitFile;
     }
 
-    CheckProbes probes;
+    // Each file read as "Open" reads it, so that the names its reference files define are known.
+    ProblemProbes probes;
+    clsOvrinInterface doc;
+    OpenedFiles opened(doc);
     Progress progress;
-    std::vector<Missing> missing;
-    bool unreadable = false;
+    std::string out;
+    bool any = false;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
         progress.Step(i + 1, files.size(), file);
-        clsOvrinInterface doc;
-        if (!ReadTemplateFile(doc, file, false)) {
-            // Said, and the other files are still checked.
-            progress.Print("ovrin8-cli check: " + CannotReadReason(file) + "\n");
-            unreadable = true;
-            continue;
-        }
         ApplicationValues values = base;
         if (!root.empty() && values.CurrentSkinFormat.empty())
             values.CurrentSkinFormat = SkinFormatFolderOf(file, root);
         SetOpenedFile(values, file);
-        if (!BackgroundExists(probes, values))
-            missing.push_back({ file, "", "background",
-                "background" + std::string(1, kNativeSeparator) + "default.bmp" });
-        for (const ElementPtr& t : doc.Templates())
-            CheckElement(probes, values, *t, TemplateNodeKey(t->IDKey), file, missing);
-        for (const ElementPtr& l : doc.Layers())
-            CheckElement(probes, values, *l, TopLevelNodeKey(*l), file, missing);
-        for (const ElementPtr& h : doc.Headers())
-            CheckElement(probes, values, *h, h->IDKey, file, missing);
+        ReadReport report;
+        std::string reason;
+        if (!opened.Open(file, reason, &report)) {
+            // Said, and the other files are still checked.
+            progress.Print("ovrin8-cli check: " + reason + "\n");
+            any = true;
+            continue;
+        }
+        for (const Problem& p : FindProblems(doc, values, nullptr, { { file, report } }, probes)) {
+            const bool line = p.kind == Problem::Kind::LineNotKept;
+            out += p.file + "\t"
+                + (line                     ? ""
+                        : p.nodeKey.empty() ? "-"
+                                            : p.nodeKey)
+                + "\t" + p.property + "\t" + p.reference + "\t"
+                + std::string(ProblemKindName(p.kind)) + "\n";
+            any = true;
+        }
+        opened.Close();
     }
     progress.Done();
-    std::string out;
-    for (const Missing& m : missing)
-        out += m.file + "\t" + (m.key.empty() ? "-" : m.key) + "\t" + m.property + "\t"
-            + m.reference + "\n";
     WriteStdout(out);
-    return missing.empty() && !unreadable ? kExitOk : kExitFile;
+    return any ? kExitFile : kExitOk;
 }
 
 const CommandRegistration find({ "find",

@@ -81,10 +81,10 @@ void PrintUsage(std::FILE* to, bool withExitStatus)
         text += UsageLines(c, "  ");
     if (withExitStatus)
         text += "\nexit status:\n"
-                "  0  done: every file read and written; check: every picture found; compare:\n"
-                "     every picture the same\n"
+                "  0  done: every file read and written; check: no problem; compare: every\n"
+                "     picture the same\n"
                 "  1  a file cannot be read or written (the reason on stderr); find: not found;\n"
-                "     check: a picture is missing or a file cannot be read; compare: a picture\n"
+                "     check: a problem listed or a file that cannot be read; compare: a picture\n"
                 "     differs, was added or removed\n"
                 "  2  bad usage (a usage line on stderr); render --all and compare: an error\n"
                 "     (each one named on stderr with its file and reason)\n";

@@ -136,7 +136,8 @@ TEST(Cli, FindAndCheck)
 
     r = Cli({ QStringLiteral("check"), file, QStringLiteral("--skin-dir"), Examples("skin") });
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, file.toStdString() + "\tElogo|Lmain_menu\tbmp\tlogo_missing.bmp\n");
+    EXPECT_EQ(
+        r.out, file.toStdString() + "\tElogo|Lmain_menu\tbmp\tlogo_missing.bmp\tmissing-picture\n");
     r = Cli({ QStringLiteral("check"), Examples("skin/common/ui") });
     EXPECT_EQ(r.code, 1); // the common folder has no background of its own
     EXPECT_EQ(Count(r.out, "\tbackground\t"), 1u) << r.out;

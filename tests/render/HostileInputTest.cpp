@@ -215,7 +215,8 @@ TEST_F(PipeSkin, NoCommandWaitsOnAPipe)
     EXPECT_NE(
         r.err.find(folder.Path("s/f/ui/other.ui") + " is not a regular file"), std::string::npos)
         << r.err;
-    EXPECT_NE(r.out.find("\tEp|Lmain\tbmp\tpipe.bmp\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\tEp|Lmain\tbmp\tpipe.bmp\tmissing-picture\n"), std::string::npos)
+        << r.out;
 
     r = Cli(
         { QStringLiteral("find"), QStringLiteral("pipe.bmp"), QStringLiteral("--template"), Q(ui) },
@@ -336,8 +337,11 @@ TEST(CliHostile, MessagesNameTheFileAndTheReason)
     }
     // check goes on after the file it cannot read.
     const CliRun r = Cli({ QStringLiteral("check"), Q(dir) }, kLimitMs);
-    EXPECT_NE(r.out.find(dir + "/a.ui\tEs|Ll\tbmp\tgone.bmp\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(dir + "/z.ui\tEs|Ll\tbmp\talso_gone.bmp\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(dir + "/a.ui\tEs|Ll\tbmp\tgone.bmp\tmissing-picture\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(
+        r.out.find(dir + "/z.ui\tEs|Ll\tbmp\talso_gone.bmp\tmissing-picture\n"), std::string::npos)
+        << r.out;
 }
 
 #endif

@@ -282,9 +282,30 @@ TEST(Review, CheckOfASkinRootChecksEveryTemplateWithTheSkinFolderSet)
     const CliRun r = Cli({ QStringLiteral("check"), Q(root) });
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_EQ(r.out,
-        root + "/800_480/ui/main_800_480.ui\tElogo|Lmain_menu\tbmp\tlogo_missing.bmp\n" + root
-            + "/common/ui/common_dialogs.ui\t-\tbackground\tbackground/default.bmp\n");
+        root
+            + "/800_480/ui/"
+              "main_800_480.ui\tElogo|Lmain_menu\tbmp\tlogo_missing.bmp\tmissing-picture\n"
+            + root
+            + "/common/ui/common_dialogs.ui\t-\tbackground\tbackground/"
+              "default.bmp\tmissing-picture\n");
     EXPECT_EQ(r.err, "");
+}
+
+TEST(Review, CheckNamesEveryKindOfProblemWithTheReferenceFilesRead)
+{
+    // The template beside the file is known, as "Open" reads it; the rest is not.
+    fixture::Folder folder;
+    folder.Write("s/f/ui/templates_x.ui", "<template near color=#FF0000>\n");
+    folder.Write("s/f/background/default.bmp", fixture::SolidBmp(4, 4, qRgb(1, 2, 3)));
+    const std::string ui = folder.Path("s/f/ui/main.ui");
+    folder.Write("s/f/ui/main.ui",
+        "<layer l>\n<text a template=near>\n<text b template=far fonttype=nofont>\n</layer>\n"
+        "<text lost>\n");
+    const CliRun r = Cli({ QStringLiteral("check"), Q(ui) });
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out,
+        ui + "\tEb|Ll\ttemplate\tfar\tunknown-template\n" + ui
+            + "\tEb|Ll\tfonttype\tnofont\tunknown-font\n" + ui + "\t\t\t5\tline-not-kept\n");
 }
 
 #ifndef _WIN32
