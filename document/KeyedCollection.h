@@ -82,6 +82,9 @@ public:
         mIndex.reset();
     }
 
+    // Gives back the room kept for items to come (a list read whole grows no more).
+    void ShrinkToFit() { mItems.shrink_to_fit(); }
+
     // Puts an item back at a 1-based position (Count() + 1 appends) under the key it carries, as
     // undoing its removal does. The caller guarantees that the key is free.
     void Insert(Ptr item, std::int32_t position)

@@ -5,6 +5,7 @@
 #include "Text.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -98,6 +99,25 @@ bool HasContent(std::string_view line)
         if (c != ' ' && c != '\t')
             return true;
     return false;
+}
+
+} // namespace
+
+namespace {
+
+void ShrinkLists(clsElements& list)
+{
+    std::vector<clsElements*> pending { &list };
+    while (!pending.empty()) {
+        clsElements* l = pending.back();
+        pending.pop_back();
+        l->ShrinkToFit();
+        for (const ElementPtr& e : *l) {
+            e->Properties.ShrinkToFit();
+            if (e->HasSubElements())
+                pending.push_back(&e->SubElements());
+        }
+    }
 }
 
 } // namespace
@@ -256,6 +276,11 @@ void ReadTemplateText(
                 ++p;
         }
     }
+    // Lists read whole grow no more: the room kept for more items goes back.
+    ShrinkLists(document.Layers());
+    ShrinkLists(document.Templates());
+    ShrinkLists(document.Fonts());
+    ShrinkLists(document.Headers());
 }
 
 bool ReadFileBytes(const std::string& fileName, std::string& bytes)

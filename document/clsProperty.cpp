@@ -38,3 +38,9 @@ void clsProperty::SetKey(std::string key)
     const std::size_t bracket = mKey.find('[');
     mKeyLength = static_cast<std::uint32_t>(bracket == std::string::npos ? mKey.size() : bracket);
 }
+
+const std::string& LazyText::str() const
+{
+    static const std::string none;
+    return mText ? *mText : none;
+}

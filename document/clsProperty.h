@@ -11,9 +11,39 @@
 // The raw value of an attribute written without "=".
 inline constexpr std::string_view kNoValue = "<NOV>";
 
+// A text that takes no more room than a pointer until it is set: in a large file most properties
+// never get a node in the object tree, and there are millions of them.
+class LazyText {
+public:
+    LazyText() = default;
+    LazyText(const LazyText& other) { *this = other.str(); }
+    LazyText& operator=(const LazyText& other)
+    {
+        *this = other.str();
+        return *this;
+    }
+    LazyText& operator=(std::string text)
+    {
+        if (text.empty())
+            mText.reset();
+        else if (mText)
+            *mText = std::move(text);
+        else
+            mText = std::make_unique<std::string>(std::move(text));
+        return *this;
+    }
+    const std::string& str() const;
+    operator const std::string&() const { return str(); }
+    bool empty() const { return !mText; }
+    friend bool operator==(const LazyText& a, std::string_view b) { return a.str() == b; }
+
+private:
+    std::unique_ptr<std::string> mText;
+};
+
 class clsProperty {
 public:
-    std::string NodeKey;
+    LazyText NodeKey;
     // The raw value: quotes kept when it was written quoted, or kNoValue.
     std::string value;
 

@@ -197,7 +197,7 @@ void EditorSession::NodeClick(TreeView::Node* node)
 void EditorSession::SelectNode(const std::string& key)
 {
     TreeView* tree = mWidgets.tvwObjects;
-    TreeView::Node* node = tree->Find(key);
+    TreeView::Node* node = mTree.Find(key);
     if (!node) {
         HideMovingTool();
         tree->SetSelectedNode(nullptr);

@@ -5,6 +5,7 @@
 #include "render/Cp1252.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 ObjectTree::ObjectTree(TreeView& view, clsOvrinInterface& document)
@@ -58,13 +59,14 @@ void ObjectTree::ElementTypeIcon(TreeView::Node* node, const clsElement& element
 
 namespace {
 
+// The keyed nodes a fill makes: elements (their properties wait until they are opened).
 std::size_t CountNodes(const clsElements& list)
 {
     std::size_t n = 0;
     for (const ElementPtr& e : list) {
-        n += 1 + static_cast<std::size_t>(e->Properties.Count());
+        ++n;
         if (e->HasSubElements())
-            n += CountNodes(e->SubElements());
+            n += static_cast<std::size_t>(e->SubElements().Count());
     }
     return n;
 }
@@ -168,8 +170,12 @@ TreeView::Node* ObjectTree::AddElementNode(TreeView::Node* parent, clsElement& e
         ElementTypeIcon(node, e);
         if (e.NodeKey.empty())
             e.NodeKey = item.key;
-        for (const PropertyPtr& p : e.Properties)
-            ShowPropertyNode(node, *p, nullptr);
+        // Property nodes are made when the element's node is first opened: a large file has
+        // many more properties than elements.
+        if (e.Properties.Count() > 0) {
+            TreeView::SetNodeTag(node, kUnbuiltElementTag, &e);
+            node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        }
         if (!e.HasSubElements())
             continue;
         const char kind = item.key.empty() ? '\0' : item.key.front();
@@ -229,7 +235,7 @@ TreeView::Node* ObjectTree::ShowPropertyNode(
     int depth = 0;
     bool leaf = false;
     for (TreeView::Node* up = parent; up && !leaf; up = up->parent()) {
-        if (TreeView::NodeTagKind(up) != kElementTag)
+        if (!IsElementNode(up))
             continue;
         const auto* e = static_cast<const clsElement*>(TreeView::NodeTag(up));
         if (e == definition.get())
@@ -247,11 +253,79 @@ TreeView::Node* ObjectTree::ShowPropertyNode(
     return propertyNode;
 }
 
+bool ObjectTree::IsElementNode(const TreeView::Node* node)
+{
+    const int kind = TreeView::NodeTagKind(node);
+    return kind == kElementTag || kind == kUnbuiltElementTag;
+}
+
+bool ObjectTree::PropertiesBuilt(const TreeView::Node* elementNode)
+{
+    return TreeView::NodeTagKind(elementNode) != kUnbuiltElementTag;
+}
+
+int ObjectTree::PropertyRows(const TreeView::Node* elementNode, const clsElement& element)
+{
+    return PropertiesBuilt(elementNode) ? element.Properties.Count() : 0;
+}
+
+void ObjectTree::BuildProperties(TreeView::Node* node)
+{
+    auto* element = static_cast<clsElement*>(const_cast<void*>(TreeView::NodeTag(node)));
+    TreeView::SetNodeTag(node, kElementTag, element);
+    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    int index = 0;
+    for (const PropertyPtr& p : element->Properties)
+        ShowPropertyNode(node, *p, nullptr, index++);
+    CarryMarks(node);
+}
+
+void ObjectTree::CarryMarks(TreeView::Node* node)
+{
+    // Nodes made below a node from a reference file look like it.
+    const QString file = node->toolTip(0);
+    if (file.isEmpty())
+        return;
+    const QBrush dimmed = node->foreground(0);
+    std::vector<TreeView::Node*> pending;
+    for (int i = 0; i < node->childCount(); ++i)
+        pending.push_back(node->child(i));
+    while (!pending.empty()) {
+        TreeView::Node* n = pending.back();
+        pending.pop_back();
+        if (!n->toolTip(0).isEmpty())
+            continue;
+        n->setForeground(0, dimmed);
+        n->setToolTip(0, file);
+        for (int i = 0; i < n->childCount(); ++i)
+            pending.push_back(n->child(i));
+    }
+}
+
+TreeView::Node* ObjectTree::Find(std::string_view key)
+{
+    if (TreeView::Node* node = mView.Find(key))
+        return node;
+    // A property whose owner's node was not opened yet: its properties are made now.
+    if (NodeKeyKind(key) != 'P')
+        return nullptr;
+    TreeView::Node* owner = mView.Find(ParentNodeKey(key));
+    if (!owner || PropertiesBuilt(owner))
+        return nullptr;
+    BuildProperties(owner);
+    return mView.Find(key);
+}
+
 void ObjectTree::ExpandNode(TreeView::Node* node)
 {
+    if (TreeView::NodeTagKind(node) == kUnbuiltElementTag) {
+        BuildProperties(node);
+        return;
+    }
     TreeView::Node* child = TreeView::NodeFirstChild(node);
-    if (!child || TreeView::NodeTagKind(child) != kPlaceholderTag
-        || TreeView::NodeTagKind(node) != kPropertyTag)
+    if (!child || TreeView::NodeTagKind(child) != kPlaceholderTag)
+        return;
+    if (TreeView::NodeTagKind(node) != kPropertyTag)
         return;
     const auto* property = static_cast<const clsProperty*>(TreeView::NodeTag(node));
     const ElementPtr definition = DefinitionOf(*property);
@@ -261,6 +335,7 @@ void ObjectTree::ExpandNode(TreeView::Node* node)
         AddElementNode(node, *definition, {}, child);
     else
         mView.Remove(child);
+    CarryMarks(node);
 }
 
 // --- Following the document's changes ------------------------------------------------------
@@ -307,7 +382,8 @@ void ObjectTree::ElementInserted(
     if (!key.empty())
         element->NodeKey = key;
     // Property nodes come first, then the children in their order.
-    AddElementNode(parentNode, *element, key, nullptr, parent->Properties.Count() + position - 1);
+    AddElementNode(
+        parentNode, *element, key, nullptr, PropertyRows(parentNode, *parent) + position - 1);
     ReopenWhatWasOpen(key);
 }
 
@@ -316,16 +392,19 @@ void ObjectTree::NodeRemoved(const std::string& nodeKey)
     TreeView::Node* node = mView.Find(nodeKey);
     if (!node)
         return;
-    // What was open in the subtree opens again when an undo brings it back.
+    // What was open in the subtree opens again when an undo brings it back: a keyed node by its
+    // key, a keyless one by the way to it from the nearest keyed one ("key/2/0").
     std::vector<std::string> open;
-    std::vector<TreeView::Node*> pending { node };
+    std::vector<std::pair<TreeView::Node*, std::string>> pending { { node, nodeKey } };
     while (!pending.empty()) {
-        TreeView::Node* n = pending.back();
+        auto [n, path] = std::move(pending.back());
         pending.pop_back();
-        if (n->isExpanded() && !TreeView::NodeKey(n).empty())
-            open.push_back(TreeView::NodeKey(n));
-        for (int i = 0; i < n->childCount(); ++i)
-            pending.push_back(n->child(i));
+        if (n->isExpanded())
+            open.push_back(path);
+        for (int i = 0; i < n->childCount(); ++i) {
+            const std::string key = TreeView::NodeKey(n->child(i));
+            pending.emplace_back(n->child(i), key.empty() ? path + "/" + std::to_string(i) : key);
+        }
     }
     if (!open.empty())
         mOpenWhenBack[nodeKey] = std::move(open);
@@ -337,26 +416,43 @@ void ObjectTree::ReopenWhatWasOpen(const std::string& nodeKey)
     auto it = mOpenWhenBack.find(nodeKey);
     if (it == mOpenWhenBack.end())
         return;
-    // Outer nodes first: each opens the ones inside it.
-    for (auto key = it->second.rbegin(); key != it->second.rend(); ++key)
-        if (TreeView::Node* n = mView.Find(*key))
-            mView.expandItem(n);
+    // Outer nodes first (fewer segments in their ways): each opens the ones inside it.
+    std::vector<std::string> paths = std::move(it->second);
     mOpenWhenBack.erase(it);
+    auto depth = [](const std::string& s) {
+        return std::count(s.begin(), s.end(), '|') + std::count(s.begin(), s.end(), '/');
+    };
+    std::stable_sort(paths.begin(), paths.end(),
+        [&](const std::string& a, const std::string& b) { return depth(a) < depth(b); });
+    for (const std::string& path : paths) {
+        const std::size_t slash = path.find('/');
+        TreeView::Node* n = Find(std::string_view(path).substr(0, slash));
+        for (std::size_t at = slash; n && at != std::string::npos;) {
+            const std::size_t next = path.find('/', at + 1);
+            const int i = std::atoi(path.c_str() + at + 1);
+            n = i < n->childCount() ? n->child(i) : nullptr;
+            at = next;
+        }
+        if (n)
+            mView.expandItem(n);
+    }
 }
 
 void ObjectTree::PropertyInserted(
     const ElementPtr& owner, const PropertyPtr& property, std::int32_t position)
 {
-    if (TreeView::Node* ownerNode = mView.Find(owner->NodeKey)) {
-        ShowPropertyNode(ownerNode, *property, nullptr, position - 1);
-        ReopenWhatWasOpen(property->NodeKey);
-    }
+    TreeView::Node* ownerNode = mView.Find(owner->NodeKey);
+    // Properties not made yet are made, this one with them, when the owner is opened.
+    if (!ownerNode || !PropertiesBuilt(ownerNode))
+        return;
+    ShowPropertyNode(ownerNode, *property, nullptr, position - 1);
+    ReopenWhatWasOpen(property->NodeKey);
 }
 
 void ObjectTree::PropertyChanged(const ElementPtr& owner, const PropertyPtr& property)
 {
     TreeView::Node* ownerNode = mView.Find(owner->NodeKey);
-    TreeView::Node* node = mView.Find(property->NodeKey);
+    TreeView::Node* node = mView.Find(property->NodeKey.str());
     if (ownerNode && node)
         ShowPropertyNode(ownerNode, *property, node);
 }

@@ -13,7 +13,16 @@
 class ObjectTree {
 public:
     // What a node stands for (TreeView's tag kinds).
-    enum TagKind { kNoTag = 0, kElementTag = 1, kPropertyTag = 2, kPlaceholderTag = 3 };
+    // An element whose properties have no nodes yet is kUnbuiltElementTag: it shows an arrow
+    // that makes them.
+    enum TagKind {
+        kNoTag = 0,
+        kElementTag = 1,
+        kPropertyTag = 2,
+        kPlaceholderTag = 3,
+        kUnbuiltElementTag = 4
+    };
+    static bool IsElementNode(const TreeView::Node* node);
 
     ObjectTree(TreeView& view, clsOvrinInterface& document);
 
@@ -42,8 +51,11 @@ public:
     TreeView::Node* ShowPropertyNode(TreeView::Node* parent, clsProperty& property,
         TreeView::Node* propertyNode, int index = -1);
 
-    // Builds the definition subtree of a property node that still holds its placeholder.
+    // Builds what a node that still holds its placeholder shows: an element node's properties,
+    // a template or font property node's definition.
     void ExpandNode(TreeView::Node* node);
+    // The node with the key, made now when it is a property whose owner was never opened.
+    TreeView::Node* Find(std::string_view key);
 
     // What changed in the document, node by node (no refill).
     void LayerInserted(const ElementPtr& layer, std::int32_t position);
@@ -68,6 +80,11 @@ private:
     // The template or font a property names, or null.
     ElementPtr DefinitionOf(const clsProperty& property) const;
     void ReopenWhatWasOpen(const std::string& nodeKey);
+    static bool PropertiesBuilt(const TreeView::Node* elementNode);
+    // How many rows the element's properties take below its node (one placeholder until made).
+    static int PropertyRows(const TreeView::Node* elementNode, const clsElement& element);
+    void BuildProperties(TreeView::Node* elementNode);
+    void CarryMarks(TreeView::Node* node);
     // Whether a top-level element has a node in the current mode.
     bool Shows(const clsElement& topLevel) const;
     // Dims a root's subtree that is not saved with the file.

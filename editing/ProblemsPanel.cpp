@@ -65,8 +65,11 @@ void ProblemsPanel::Rebuild()
     mPending = false;
     // Pictures that came or went since the last list count anew.
     mProbes.memo.Clear();
-    mProblems = FindProblems(
-        mSession.Document(), mSession.Values(), &mSession.Doc().Sources(), mReports, mProbes);
+    // A list that long is read by its first rows; the count says how many there are.
+    constexpr std::size_t kShown = 10000;
+    std::size_t total = 0;
+    mProblems = FindProblems(mSession.Document(), mSession.Values(), &mSession.Doc().Sources(),
+        mReports, mProbes, kShown, &total);
     mList.setUpdatesEnabled(false);
     mList.clear();
     QList<QTreeWidgetItem*> rows;
@@ -88,21 +91,24 @@ void ProblemsPanel::Rebuild()
         row->setToolTip(4, places.join(QLatin1Char('\n')));
         rows.append(row);
     }
+    if (total > mProblems.size())
+        rows.append(new QTreeWidgetItem(
+            { QStringLiteral("\u2026 and %1 more").arg(total - mProblems.size()) }));
     mList.addTopLevelItems(rows);
     mList.setUpdatesEnabled(true);
-    Q_EMIT Counted(static_cast<int>(mProblems.size()));
+    Q_EMIT Counted(static_cast<int>(total));
 }
 
 void ProblemsPanel::Activated(QTreeWidgetItem* item)
 {
-    const std::size_t i = item->data(0, Qt::UserRole).toULongLong();
-    if (i >= mProblems.size())
+    const QVariant index = item->data(0, Qt::UserRole);
+    const std::size_t i = index.toULongLong();
+    if (!index.isValid() || i >= mProblems.size())
         return;
     const Problem& p = mProblems[i];
     if (p.nodeKey.empty())
         return;
     // The property's node when the tree has one, else the element's.
-    TreeView* tree = mSession.Views().tvwObjects;
     const std::string propertyNode = PropertyNodeKey(p.propertyKey, p.nodeKey);
-    mSession.SelectNode(tree->Find(propertyNode) ? propertyNode : p.nodeKey);
+    mSession.SelectNode(mSession.Tree().Find(propertyNode) ? propertyNode : p.nodeKey);
 }

@@ -146,7 +146,11 @@ void PropertyPanel::Fill(clsElement* element, bool redraw)
                 row->SetCellText(kColumnValue, TextFromBytes(value));
             row->SetCellText(kColumnName, TextFromBytes(key));
             row->SetCellText(kColumnIDKey, TextFromBytes(p->IDKey()));
-            row->SetCellText(kColumnNodeKey, TextFromBytes(p->NodeKey));
+            // The key the property's node has, or will have once its owner is opened.
+            row->SetCellText(kColumnNodeKey,
+                element->NodeKey.empty()
+                    ? QString()
+                    : TextFromBytes(PropertyNodeKey(p->IDKey(), element->NodeKey)));
         }
         FillInherited(*element);
     }
@@ -245,11 +249,13 @@ void PropertyPanel::EditInDefinition(const Inherited& inherited)
         return;
     // A template has a node of its own in the tree; a font is shown below the fonttype property
     // of the element, where the tree opens it.
-    TreeView* tree = mSession.Views().tvwObjects;
-    if (!inherited.property->NodeKey.empty() && tree->Find(inherited.property->NodeKey)) {
-        mSession.SelectNode(inherited.property->NodeKey);
-        mSession.Menus().EditSelectedPropertyValue();
-        return;
+    if (!definition.NodeKey.empty()) {
+        const std::string key = PropertyNodeKey(inherited.property->IDKey(), definition.NodeKey);
+        if (mSession.Tree().Find(key)) {
+            mSession.SelectNode(key);
+            mSession.Menus().EditSelectedPropertyValue();
+            return;
+        }
     }
     const std::optional<QString> answer = mSession.Dialogs().InputBox(
         QStringLiteral("Enter new Value"), title, TextFromBytes(inherited.property->StringValue()));

@@ -1,5 +1,6 @@
 #include "RemovePropertyCommand.h"
 
+#include "document/NodeKeys.h"
 #include "render/Cp1252.h"
 
 RemovePropertyCommand::RemovePropertyCommand(
@@ -21,4 +22,10 @@ void RemovePropertyCommand::Revert()
 {
     if (mPosition > 0)
         mDocument.InsertProperty(mOwner, mProperty, mPosition);
+}
+
+std::string RemovePropertyCommand::SelectionAfterUndo() const
+{
+    return mOwner->NodeKey.empty() ? mOwner->NodeKey
+                                   : PropertyNodeKey(mProperty->IDKey(), mOwner->NodeKey);
 }

@@ -11,7 +11,8 @@ protected:
     void Apply() override;
     void Revert() override;
     std::string SelectionAfterRedo() const override { return mOwner->NodeKey; }
-    std::string SelectionAfterUndo() const override { return mProperty->NodeKey; }
+    // The property's node, made again when its owner was never opened.
+    std::string SelectionAfterUndo() const override;
 
 private:
     ElementPtr mOwner;

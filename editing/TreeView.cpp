@@ -153,6 +153,15 @@ void TreeView::Forget(Node* node)
     }
 }
 
+void TreeView::SetNodeKey(Node* node, std::string_view key)
+{
+    auto* keyed = static_cast<KeyedNode*>(node);
+    if (!keyed->key.empty() || key.empty())
+        return;
+    keyed->key = KeepKey(key);
+    mNodes[keyed->key] = node;
+}
+
 void TreeView::SetNodeTag(Node* node, int kind, const void* tag)
 {
     static_cast<KeyedNode*>(node)->tagKind = kind;

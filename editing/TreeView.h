@@ -36,6 +36,8 @@ public:
     void Remove(std::string_view key) { Remove(Find(key)); }
 
     static std::string NodeKey(const Node* node);
+    // Gives a keyless node a key (unique in the tree, as for Add).
+    void SetNodeKey(Node* node, std::string_view key);
     static void SetNodeText(Node* node, const QString& text) { node->setText(0, text); }
     void SetNodeImage(Node* node, int imagePosition);
     static Node* NodeParent(const Node* node) { return node ? node->parent() : nullptr; }

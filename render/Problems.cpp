@@ -16,11 +16,13 @@ std::string Label(const clsElement& e)
 class Finder {
 public:
     Finder(const clsOvrinInterface& document, const ApplicationValues& values,
-        ProblemProbes& probes, std::vector<Problem>& out)
+        ProblemProbes& probes, std::vector<Problem>& out, std::size_t keep, std::size_t& counted)
         : mDocument(document)
         , mValues(values)
         , mProbes(probes)
         , mOut(out)
+        , mKeep(keep)
+        , mCounted(counted)
     {
     }
 
@@ -47,6 +49,8 @@ public:
         }
         for (std::string& p : places)
             NormalizePath(p);
+        if (++mCounted > mKeep)
+            return;
         Problem p;
         p.file = file;
         p.property = "background";
@@ -119,6 +123,8 @@ private:
         const std::string& file, const clsProperty& property, const std::string& reference,
         std::vector<std::string> places)
     {
+        if (++mCounted > mKeep)
+            return;
         Problem p;
         p.kind = kind;
         p.file = file;
@@ -135,6 +141,8 @@ private:
     const ApplicationValues& mValues;
     ProblemProbes& mProbes;
     std::vector<Problem>& mOut;
+    std::size_t mKeep;
+    std::size_t& mCounted;
 };
 
 } // namespace
@@ -157,10 +165,12 @@ std::string_view ProblemKindName(Problem::Kind kind)
 std::vector<Problem> FindProblems(const clsOvrinInterface& document,
     const ApplicationValues& values,
     const std::unordered_map<const clsElement*, std::string>* sources,
-    const std::vector<std::pair<std::string, ReadReport>>& notKept, ProblemProbes& probes)
+    const std::vector<std::pair<std::string, ReadReport>>& notKept, ProblemProbes& probes,
+    std::size_t keep, std::size_t* total)
 {
     std::vector<Problem> out;
-    Finder finder(document, values, probes, out);
+    std::size_t counted = 0;
+    Finder finder(document, values, probes, out, keep, counted);
     auto fileOf = [&](const clsElement& topLevel) {
         if (sources) {
             auto it = sources->find(&topLevel);
@@ -181,6 +191,8 @@ std::vector<Problem> FindProblems(const clsOvrinInterface& document,
             finder.Element(*h, h->IDKey, fileOf(*h));
     for (const auto& [file, report] : notKept) {
         for (std::int64_t line : report.notKept) {
+            if (++counted > keep)
+                continue;
             Problem p;
             p.kind = Problem::Kind::LineNotKept;
             p.file = file;
@@ -188,5 +200,7 @@ std::vector<Problem> FindProblems(const clsOvrinInterface& document,
             out.push_back(std::move(p));
         }
     }
+    if (total)
+        *total = counted;
     return out;
 }

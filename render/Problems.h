@@ -41,7 +41,9 @@ struct ProblemProbes {
 // and properties in order, then the lines not kept. `values` give the template file the lookups
 // start from; `sources` name the file of each top-level element when the document holds several
 // (the file in `values` otherwise); `notKept` gives each file's lines that were not kept.
+// At most `keep` are kept; `total`, when given, counts them all.
 std::vector<Problem> FindProblems(const clsOvrinInterface& document,
     const ApplicationValues& values,
     const std::unordered_map<const clsElement*, std::string>* sources,
-    const std::vector<std::pair<std::string, ReadReport>>& notKept, ProblemProbes& probes);
+    const std::vector<std::pair<std::string, ReadReport>>& notKept, ProblemProbes& probes,
+    std::size_t keep = static_cast<std::size_t>(-1), std::size_t* total = nullptr);

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -18,5 +21,9 @@ int main(int argc, char** argv)
     // taken its own options out of argv.
     if (argc > 1)
         window.OpenTemplatePath(argv[1]);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The window has gone and the settings are written. A large file's document is millions of
+    // small objects: the process ends without freeing them one by one.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -99,7 +99,8 @@ protected:
     // Lets the views follow what changed (they redraw once the event loop turns).
     static void Settle() { QApplication::processEvents(); }
 
-    TreeView::Node* Node(const std::string& key) const { return widgets.tvwObjects->Find(key); }
+    // The node with the key (a property's is made when its owner was never opened).
+    TreeView::Node* Node(const std::string& key) const { return session->Tree().Find(key); }
 
     // Clicks a node of the tree, as the user does.
     void Click(const std::string& key)

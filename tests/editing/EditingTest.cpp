@@ -70,13 +70,15 @@ TEST_F(Editing, EveryUseOfATemplateShowsItsDefinitionWhenOpened)
         Expand(use);
         TreeView::Node* t1 = use->child(0);
         ASSERT_EQ(t1->text(0), Q("TEMPLATE:t1"));
+        Expand(t1);
         ASSERT_EQ(t1->childCount(), 2);
         for (int i = 0; i < 2; ++i) {
-            Expand(t1);
             Expand(t1->child(i));
             ASSERT_EQ(t1->child(i)->childCount(), 1);
-            EXPECT_EQ(t1->child(i)->child(0)->text(0), Q("TEMPLATE:t2"));
-            EXPECT_EQ(t1->child(i)->child(0)->childCount(), 2);
+            TreeView::Node* t2 = t1->child(i)->child(0);
+            EXPECT_EQ(t2->text(0), Q("TEMPLATE:t2"));
+            Expand(t2);
+            EXPECT_EQ(t2->childCount(), 2);
         }
     }
 }
@@ -111,10 +113,10 @@ TEST_F(Editing, AChainLongerThanTheLookupFollowsEndsAsALeaf)
     for (TreeView::Node* n = use; n && n->childCount() > 0;) {
         widgets.tvwObjects->expandItem(n);
         TreeView::Node* definition = n->child(0);
+        widgets.tvwObjects->expandItem(definition);
         if (definition->childCount() == 0)
             break;
         ++opened;
-        widgets.tvwObjects->expandItem(definition);
         n = definition->child(0);
     }
     EXPECT_EQ(opened, clsOvrinInterface::kChainLinkLimit);

@@ -77,7 +77,7 @@ protected:
     void Click(const std::string& key)
     {
         TreeView* tree = window->tvwObjects;
-        TreeView::Node* node = tree->Find(key);
+        TreeView::Node* node = window->Session().Tree().Find(key);
         ASSERT_NE(node, nullptr) << key;
         for (TreeView::Node* up = node->parent(); up; up = up->parent())
             up->setExpanded(true);

@@ -383,7 +383,7 @@ TEST_F(Problems, ADoubleClickSelectsTheElementAndAChangeMendsTheList)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Pbmp|Epic|Lbroken"));
+    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->Session().Tree().Find("Pbmp|Epic|Lbroken"));
     EXPECT_EQ(window->Session().CurrentElement->strName, "pic");
     // The picture named right: one problem less once the change is drawn.
     TypeValue("bmp", "btn_main.bmp");

@@ -1,0 +1,160 @@
+// A 50 MB template file in the editor: the time until its tree is shown, the memory the whole
+// process then holds per byte of the file, and the time the window takes to close; beside the
+// time of reading the same file into a document alone, measured in the same run.
+#include "controls/MovableShape.h"
+#include "document/TemplateReader.h"
+#include "editing/EditorSession.h"
+#include "editing/PreviewWidget.h"
+#include "editing/ProblemsPanel.h"
+#include "editing/TreeView.h"
+#include "grid/PowGrid.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+namespace {
+
+double ResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+struct NoDialogs : EditorDialogs {
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    void Message(Icon, const QString&, const QString&) override { }
+    Answer Ask(const QString&, const QString&, bool) override { return Answer::No; }
+    Answer AskDiscard(const QString&, const QString&) override { return Answer::No; }
+    std::optional<QColor> ChooseColor(const QColor&) override { return {}; }
+    std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    QString BrowseForFolder(const QString&) override { return {}; }
+    void PopupMenu(QMenu&, const QPoint&) override { }
+};
+
+// Layers of 20 buttons with nine attributes each, as skins write them, up to the size.
+std::string LargeText(std::size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + 4096);
+    for (int l = 0; text.size() < bytes; ++l) {
+        text += "<layer layer" + std::to_string(l) + " z=1>\r\n";
+        for (int e = 0; e < 20; ++e)
+            text += "\t<button item" + std::to_string(e) + " x=" + std::to_string(e * 30)
+                + " y=10 w=30 h=20 bmp=btn.bmp text='Item " + std::to_string(e)
+                + "' color=#FFFFFF align=center valign=center>\r\n";
+        text += "</layer>\r\n";
+    }
+    return text;
+}
+
+double Ms(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const std::size_t size = argc > 1 ? std::stoul(argv[1]) * 1000000 : 50000000;
+    QTemporaryDir dir;
+    const std::string file = (dir.path() + QStringLiteral("/large_800_480.ui")).toStdString();
+    {
+        const std::string text = LargeText(size);
+        std::ofstream(file, std::ios::binary)
+            .write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    const double bytes = static_cast<double>(size);
+
+    // The editor first, so that no other work has grown the process before it.
+    const double before = ResidentMegabytes();
+    auto window = std::make_unique<QWidget>();
+    auto* layout = new QHBoxLayout(window.get());
+    EditorSession::Widgets widgets;
+    widgets.tvwObjects = new TreeView;
+    widgets.pgrProperty = new PowGrid;
+    widgets.pctTemplate = new PreviewWidget;
+    widgets.mshObject = new MovableShape(widgets.pctTemplate);
+    widgets.txtInfo = new QPlainTextEdit;
+    widgets.lstProblems = qEnvironmentVariableIsSet("NO_PROBLEMS") ? nullptr : new QTreeWidget;
+    for (QWidget* w : { static_cast<QWidget*>(widgets.pctTemplate),
+             static_cast<QWidget*>(widgets.tvwObjects), static_cast<QWidget*>(widgets.pgrProperty),
+             static_cast<QWidget*>(widgets.txtInfo), static_cast<QWidget*>(widgets.lstProblems) })
+        if (w)
+            layout->addWidget(w);
+    NoDialogs dialogs;
+    auto document = std::make_unique<EditorDocument>();
+    ApplicationValues values;
+    values.CurrentTemplateFile = file;
+    auto session = std::make_unique<EditorSession>(*document, values, widgets, dialogs);
+    window->resize(1400, 800);
+    window->show();
+    QApplication::processEvents();
+
+    auto start = std::chrono::steady_clock::now();
+    session->OpenDocument(
+        false, [&](EditorDocument& d) { ReadTemplateFile(d.Document(), file, false); });
+    // Usable: the first layer shown, the window drawn.
+    session->SelectNode(widgets.tvwObjects->topLevelItem(0)
+            ? TreeView::NodeKey(widgets.tvwObjects->topLevelItem(0))
+            : std::string());
+    QApplication::processEvents();
+    const double openMs = Ms(start);
+    const double megabytes = ResidentMegabytes();
+
+    // Closing as the editor does: the window goes, and the process ends without freeing the
+    // document (ovrin8-editor leaves through std::_Exit); freeing everything is measured after.
+    start = std::chrono::steady_clock::now();
+    window->close();
+    QApplication::processEvents();
+    const double closeMs = Ms(start);
+    start = std::chrono::steady_clock::now();
+    session.reset();
+    window.reset();
+    document.reset();
+    const double freeMs = Ms(start);
+
+    // The baseline: reading it into a document, nothing else.
+    start = std::chrono::steady_clock::now();
+    {
+        clsOvrinInterface doc;
+        ReadTemplateFile(doc, file, false);
+    }
+    const double readMs = Ms(start);
+
+    std::printf(
+        "A %.0f MB file: read alone %.0f ms; usable in the editor after %.0f ms (goal "
+        "3000 ms, ratio to reading %.1f); the process holds %.0f MB, %.1f bytes per byte "
+        "of the file (goal 20; %.0f MB before opening); closing took %.0f ms (goal 500), and "
+        "freeing it all, which the editor leaves to the end of the process, %.0f ms.\n",
+        bytes / 1e6, readMs, openMs, openMs / readMs, megabytes, megabytes * 1048576.0 / bytes,
+        before, closeMs, freeMs);
+    return 0;
+}
