@@ -1,5 +1,6 @@
 // The main window on a copy of the example skin: open, all, save, settings, about, the
 // unsaved-changes question, and the preview a user sees.
+#include "GridUserInput.h"
 #include "ShellFixture.h"
 
 namespace {
@@ -538,6 +539,99 @@ TEST_F(ShellUndo, TheTitleMarksUnsavedChangesUntilTheSave)
     // Undoing past the save point is a change again.
     Keys(QKeySequence::Undo);
     EXPECT_TRUE(window->isWindowModified());
+}
+
+} // namespace
+
+namespace {
+
+// The editor on a copy of the example skin, one edit of every kind made through the mouse and
+// the keyboard, saved: the file holds exactly what the edits make of it.
+TEST_F(ShellUndo, EveryKindOfEditThroughTheWindowSavesTheExpectedFile)
+{
+    auto rightClick = [&](const std::string& key, const char* item) {
+        TreeView* tree = window->tvwObjects;
+        TreeView::Node* node = window->Session().Tree().Find(key);
+        ASSERT_NE(node, nullptr) << key;
+        for (TreeView::Node* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        tree->scrollToItem(node);
+        dialogs->menuChoices.push_back(QLatin1String(item));
+        QTest::mouseClick(
+            tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(node).center());
+        QApplication::processEvents();
+    };
+    auto key = [&](QWidget* focus, const QKeySequence& keys) {
+        focus->setFocus();
+        QTest::keySequence(focus, keys);
+        QApplication::processEvents();
+    };
+    PowGrid* grid = window->pgrProperty;
+    auto row = [&](const char* name) {
+        for (int i = 1; i <= grid->Items()->Count(); ++i)
+            if (grid->Items()->Item(i)->CellText(0) == QLatin1String(name))
+                return i;
+        return 0;
+    };
+
+    // A typed value, a choice from a list, a colour, a double-click edit.
+    Click("Etitle|Lmain_menu");
+    TypeValue("text", "Choose a place");
+    Click("Emap|Lmain_menu");
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(row("template"), 1).center());
+    GridUser::ClickOn(grid->cmbInput());
+    QApplication::processEvents();
+    GridUser::ClickListEntry(grid->cmbInput(), QStringLiteral("btn_small"));
+    QApplication::processEvents();
+    Click("Esearch|Ldestinations");
+    dialogs->colors.push_back(QColor(255, 0, 0));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(row("color"), 4).center());
+    QApplication::processEvents();
+    dialogs->inputs.push_back(QStringLiteral("Leave"));
+    {
+        TreeView* tree = window->tvwObjects;
+        TreeView::Node* node = window->Session().Tree().Find("Ptext|Equit|Lmain_menu");
+        ASSERT_NE(node, nullptr);
+        for (TreeView::Node* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        const QPoint at = tree->visualItemRect(node).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    // The structure commands of the context menus.
+    dialogs->inputs.push_back(QStringLiteral("hint"));
+    rightClick("Lmain_menu", "TEXT");
+    dialogs->inputs.push_back(QStringLiteral("X"));
+    rightClick("Ehint|Lmain_menu", "Add Property");
+    rightClick("Piconphase|Emusic|Lmain_menu", "Remove Property");
+    rightClick("Ezoom|Lmain_menu", "Remove Object");
+    dialogs->inputs.push_back(QStringLiteral("extra"));
+    rightClick("Lmain_menu", "Add New Layer");
+    rightClick("Lbackdrop", "Remove Layer");
+    // Moving by the body, nudging, duplicating, and an undo with its redo.
+    Click("Enavigate|Lmain_menu");
+    window->pctTemplate->SetZoomPercent(100);
+    QApplication::processEvents();
+    PointerDriver pointer(window.get());
+    const QPoint body = window->mshObject->FrameRect().center().toPoint();
+    window->pctTemplateArea->ensureVisible(body.x(), body.y(), 150, 150);
+    pointer.Drag(pointer.At(window->pctTemplate, body), { { 8, 4 }, { 20, 10 } });
+    QApplication::processEvents();
+    key(window->pctTemplate, QKeySequence(Qt::Key_Right));
+    key(window->pctTemplate, QKeySequence(Qt::Key_Right));
+    Click("Ephone|Lmain_menu");
+    key(window->tvwObjects, QKeySequence(Qt::CTRL | Qt::Key_D));
+    Keys(QKeySequence::Undo);
+    Keys(QKeySequence::Redo);
+
+    dialogs->saveFiles = { Q(mainFile) };
+    dialogs->answers = { EditorDialogs::Answer::Yes };
+    Keys(QKeySequence::Save);
+    ASSERT_EQ(dialogs->messages.last(), QStringLiteral("Save File: Saving complete"));
+    const std::string expected
+        = FileText(std::string(OVRIN8_TEST_DATA) + "/shell/every_edit_main_800_480.ui");
+    EXPECT_EQ(Bytes(mainFile), expected);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // changed on disk, and dropping files on the window.
 #include "ShellFixture.h"
 
+#include "editing/ProblemsPanel.h"
 #include "editing/StructureMenus.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QStatusBar>
 #include <QUndoStack>
 #include <QUrl>
@@ -383,7 +385,8 @@ TEST_F(Problems, ADoubleClickSelectsTheElementAndAChangeMendsTheList)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->Session().Tree().Find("Pbmp|Epic|Lbroken"));
+    EXPECT_EQ(
+        window->tvwObjects->SelectedNode(), window->Session().Tree().Find("Pbmp|Epic|Lbroken"));
     EXPECT_EQ(window->Session().CurrentElement->strName, "pic");
     // The picture named right: one problem less once the change is drawn.
     TypeValue("bmp", "btn_main.bmp");
@@ -392,6 +395,47 @@ TEST_F(Problems, ADoubleClickSelectsTheElementAndAChangeMendsTheList)
     window->Doc().UndoStack().undo();
     QApplication::processEvents();
     EXPECT_EQ(window->stbProblems->text(), QStringLiteral("4 problems"));
+}
+
+} // namespace
+
+namespace {
+
+// The lines ovrin8-cli check prints for a file, and the same lines made of the editor's list.
+QStringList CheckLines(const std::string& file, const std::string& skin)
+{
+    QProcess check;
+    check.start(QStringLiteral(OVRIN8_CLI),
+        { QStringLiteral("check"), Q(file), QStringLiteral("--skin-dir"), Q(skin) });
+    EXPECT_TRUE(check.waitForFinished(20000));
+    QStringList lines = QString::fromUtf8(check.readAllStandardOutput()).split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    return lines;
+}
+
+QStringList ListLines(frmEditor& window)
+{
+    QStringList lines;
+    for (const Problem& p : window.Session().Problems()->Problems()) {
+        const bool line = p.kind == Problem::Kind::LineNotKept;
+        lines << Q(p.file + "\t"
+            + (line                     ? ""
+                    : p.nodeKey.empty() ? "-"
+                                        : p.nodeKey)
+            + "\t" + p.property + "\t" + p.reference + "\t" + std::string(ProblemKindName(p.kind)));
+    }
+    return lines;
+}
+
+TEST_F(Problems, TheListIsWhatTheCommandLineCheckFinds)
+{
+    const QStringList fromCheck = CheckLines(problemFile, folder / "skin");
+    EXPECT_EQ(fromCheck.size(), 4);
+    EXPECT_EQ(ListLines(*window), fromCheck);
+    Open();
+    const QStringList example = CheckLines(mainFile, folder / "skin");
+    ASSERT_FALSE(example.isEmpty());
+    EXPECT_EQ(ListLines(*window), example);
 }
 
 } // namespace
