@@ -90,6 +90,10 @@ void PropertyPanel::FillInherited(const clsElement& element)
             }
             auto row = mGrid.Items()->Add();
             SetRowKind(*row, p->Key());
+            if (p->Key() == "template")
+                FillChoices(row->ComboList(kColumnValue), mSession.Document().Templates());
+            else if (p->Key() == "fonttype")
+                FillChoices(row->ComboList(kColumnValue), mSession.Document().Fonts());
             row->SetDataType(kColumnButton, pgText);
             row->SetCellText(kColumnButton, label);
             row->SetForeColor(dimmed);

@@ -3,9 +3,9 @@
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
 
+#include "GridUserInput.h"
 #include "grid/PowGrid.h"
 #include "shell/frmSettings.h"
-#include "GridUserInput.h"
 
 #include <QLineEdit>
 #include <QPushButton>
