@@ -9,6 +9,7 @@
 #include "editing/TreeView.h"
 #include "grid/PowGrid.h"
 #include "paths/OpenPlan.h"
+#include "render/Problems.h"
 
 #include <benchmark/benchmark.h>
 
@@ -292,6 +293,53 @@ void BM_10000EditsThenUndos(benchmark::State& state)
     EditAndUndo(state, 10000);
 }
 
+// The problems list as the editor builds it after Open and after each change: the example skin
+// (goal 50 ms) and the document of 100 files (goal 1 s), beside reading that document.
+void ProblemsOf(benchmark::State& state, const std::vector<PlannedFile>& plan)
+{
+    EditorDocument document;
+    ApplicationValues values;
+    values.CurrentTemplateFile = plan.back().path;
+    values.CurrentSkinFormat = "800_480";
+    values.DefaultSkinDirectory = std::string(OVRIN8_EXAMPLES) + "/skin";
+    for (const PlannedFile& f : plan)
+        ReadTemplateFile(document.Document(), f.path, f.bExternal);
+    ProblemProbes probes;
+    std::size_t problems = 0;
+    for (auto _ : state) {
+        probes.memo.Clear(); // as each rebuild does
+        std::size_t total = 0;
+        benchmark::DoNotOptimize(
+            FindProblems(document.Document(), values, nullptr, {}, probes, 10000, &total));
+        problems = total;
+    }
+    state.counters["problems"] = static_cast<double>(problems);
+}
+
+void BM_ProblemsOfTheExampleSkin(benchmark::State& state)
+{
+    ProblemsOf(
+        state, PlanOpenFile(std::string(OVRIN8_EXAMPLES) + "/skin/800_480/ui/main_800_480.ui"));
+}
+
+void BM_ProblemsOfTheDocumentOf100Files(benchmark::State& state)
+{
+    ProblemsOf(state, PlanOpenFolder(LargeFolder().toStdString()));
+}
+
+void BM_ReadingTheDocumentOf100Files(benchmark::State& state)
+{
+    const std::vector<PlannedFile> plan = PlanOpenFolder(LargeFolder().toStdString());
+    for (auto _ : state) {
+        clsOvrinInterface doc;
+        for (const PlannedFile& f : plan)
+            ReadTemplateFile(doc, f.path, false);
+    }
+}
+
+BENCHMARK(BM_ProblemsOfTheExampleSkin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProblemsOfTheDocumentOf100Files)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadingTheDocumentOf100Files)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillObjectTreeOfALargeFolder)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_NodeClickOnALayerOf200Elements)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveDragFrame)->Unit(benchmark::kMillisecond);
