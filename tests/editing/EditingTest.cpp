@@ -556,10 +556,11 @@ TEST_F(Dragging, TheFrameLeavesTheElementUncoveredAndAClickOnItSelectsWhatLiesAb
     EXPECT_EQ(frame, QRect(25, 25, 40, 30));
     for (int i = 0; i < MovableShape::HandleCount; ++i) {
         QWidget* handle = widgets.mshObject->shpMove(i);
-        if (handle->isVisible())
-            EXPECT_FALSE(frame.intersects(QRect(
-                widgets.mshObject->mapTo(widgets.pctTemplate, handle->pos()), handle->size())))
-                << i;
+        if (!handle->isVisible())
+            continue;
+        EXPECT_FALSE(frame.intersects(
+            QRect(widgets.mshObject->mapTo(widgets.pctTemplate, handle->pos()), handle->size())))
+            << i;
     }
     const QPoint onA = pointer->At(widgets.pctTemplate, QPoint(30, 30));
     pointer->Press(onA);
