@@ -196,7 +196,14 @@ void frmEditor::BuildReloadBar()
     connect(cmdKeepMine, &QPushButton::clicked, this, &frmEditor::HideReloadBar);
 }
 
-frmEditor::~frmEditor() = default;
+frmEditor::~frmEditor()
+{
+    // Children die after this object's members; an edit box losing its focus while they go
+    // must not call back into a half-destroyed window.
+    pgrProperty->HideInputs();
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 void frmEditor::BuildToolbar()
 {
