@@ -246,7 +246,11 @@ void frmEditor::BuildToolbar()
     QAction* undo = Button(QStringLiteral("Undo"));
     QAction* redo = Button(QStringLiteral("Redo"));
     undo->setShortcuts(QKeySequence::Undo);
-    redo->setShortcuts(QKeySequence::Redo);
+    // Linux desktops bind only Ctrl+Shift+Z; designers coming from other systems press Ctrl+Y.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redo->setShortcuts(redoKeys);
     undo->setEnabled(false);
     redo->setEnabled(false);
     connect(&stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);

@@ -77,9 +77,10 @@ void frmEditor::BuildMenuBar()
     edit->addSeparator();
     StructureMenus& menus = mSession->Menus();
     // These keys mean something else while typing: they act while the tree or the preview has
-    // the focus.
+    // the focus. Del alone: Linux desktops also bind Ctrl+D to the standard Delete, which is
+    // Duplicate here.
     QAction* remove = AddCommand(edit, "actDelete", QStringLiteral("&Delete"),
-        QKeySequence::keyBindings(QKeySequence::Delete), [&menus] { menus.DeleteSelected(); });
+        { QKeySequence(Qt::Key_Delete) }, [&menus] { menus.DeleteSelected(); });
     AddCommand(edit, "actDuplicate", QStringLiteral("D&uplicate"),
         { QKeySequence(Qt::CTRL | Qt::Key_D) }, [&menus] { menus.DuplicateSelected(); });
     QAction* parent = AddCommand(edit, "actSelectParent", QStringLiteral("Select &Parent"),

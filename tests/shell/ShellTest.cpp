@@ -496,6 +496,11 @@ TEST_F(ShellUndo, UndoAfterADragPutsTheElementBackAndTheGridShowsIt)
     EXPECT_FALSE(window->Session().Modified());
     Keys(QKeySequence::Redo);
     EXPECT_EQ(Raw("main_menu", "navigate", "x"), "60");
+    // Ctrl+Y redoes as well, on every system.
+    Keys(QKeySequence::Undo);
+    QTest::keySequence(window.get(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    QApplication::processEvents();
+    EXPECT_EQ(Raw("main_menu", "navigate", "x"), "60");
 }
 
 TEST_F(ShellUndo, UndoAfterRemoveLayerBringsItBackInItsPlaceAndItDraws)

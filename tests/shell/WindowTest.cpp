@@ -82,6 +82,22 @@ TEST_F(Window, TheMenusCarryTheKeysOfTheUsualEditors)
     EXPECT_TRUE(window->Button(QStringLiteral("Undo"))
                     ->shortcuts()
                     .contains(QKeySequence(QKeySequence::Undo)));
+    for (QKeySequence redo :
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) })
+        EXPECT_TRUE(window->Button(QStringLiteral("Redo"))->shortcuts().contains(redo))
+            << redo.toString().toStdString();
+    // A key bound to two commands does nothing at all (Qt reports it ambiguous).
+    QMap<QString, QString> owners;
+    for (QAction* action : window->findChildren<QAction*>()) {
+        for (const QKeySequence& key : action->shortcuts()) {
+            const QString name = action->objectName() + action->text();
+            const QString text = key.toString();
+            EXPECT_TRUE(!owners.contains(text) || owners[text] == name)
+                << text.toStdString() << ": " << owners[text].toStdString() << " and "
+                << name.toStdString();
+            owners[text] = name;
+        }
+    }
     EXPECT_EQ(window->Button(QStringLiteral("Lock"))->text(), QStringLiteral("Move"));
     EXPECT_EQ(window->Button(QStringLiteral("Lock"))->toolTip(),
         QStringLiteral("Lock element positions"));
