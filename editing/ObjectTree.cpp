@@ -211,24 +211,41 @@ ElementPtr ObjectTree::DefinitionOf(const clsProperty& property) const
 TreeView::Node* ObjectTree::ShowPropertyNode(
     TreeView::Node* parent, clsProperty& property, TreeView::Node* propertyNode, int index)
 {
-    if (propertyNode) {
-        if (TreeView::Node* child = TreeView::NodeFirstChild(propertyNode))
-            mView.Remove(child);
-    } else {
-        const std::string parentKey = TreeView::NodeKey(parent);
-        std::string key;
-        if (!parentKey.empty()) {
-            key = PropertyNodeKey(property.IDKey(), parentKey);
-            property.NodeKey = key;
-        }
-        propertyNode = index >= 0 ? mView.Insert(parent, index, key, QString())
-                                  : mView.Add(parent, key, QString());
-        TreeView::SetNodeTag(propertyNode, kPropertyTag, &property);
+    if (!propertyNode) {
+        propertyNode = MakePropertyNode(parent, property);
+        if (index >= 0)
+            parent->insertChild(index, propertyNode);
+        else
+            parent->addChild(propertyNode);
+        return propertyNode;
     }
+    if (TreeView::Node* child = TreeView::NodeFirstChild(propertyNode))
+        mView.Remove(child);
     TreeView::SetNodeText(propertyNode, PropertyText(property));
+    AddDefinitionNode(parent, property, propertyNode);
+    return propertyNode;
+}
+
+TreeView::Node* ObjectTree::MakePropertyNode(TreeView::Node* parent, clsProperty& property)
+{
+    const std::string parentKey = TreeView::NodeKey(parent);
+    std::string key;
+    if (!parentKey.empty()) {
+        key = PropertyNodeKey(property.IDKey(), parentKey);
+        property.NodeKey = key;
+    }
+    TreeView::Node* propertyNode = mView.AddDetached(key, PropertyText(property));
+    TreeView::SetNodeTag(propertyNode, kPropertyTag, &property);
+    AddDefinitionNode(parent, property, propertyNode);
+    return propertyNode;
+}
+
+void ObjectTree::AddDefinitionNode(
+    TreeView::Node* parent, const clsProperty& property, TreeView::Node* propertyNode)
+{
     const ElementPtr definition = DefinitionOf(property);
     if (!definition)
-        return propertyNode;
+        return;
 
     // A definition that is already open further up this path, or a chain deeper than the value
     // lookup follows, shows as a leaf; anything else is built when the user opens it.
@@ -246,11 +263,10 @@ TreeView::Node* ObjectTree::ShowPropertyNode(
     if (leaf) {
         TreeView::Node* node = mView.Add(propertyNode, {}, ElementText(*definition));
         ElementTypeIcon(node, *definition);
-        return propertyNode;
+        return;
     }
     TreeView::Node* placeholder = mView.Add(propertyNode, {}, QString());
     TreeView::SetNodeTag(placeholder, kPlaceholderTag, nullptr);
-    return propertyNode;
 }
 
 bool ObjectTree::IsElementNode(const TreeView::Node* node)
@@ -274,9 +290,12 @@ void ObjectTree::BuildProperties(TreeView::Node* node)
     auto* element = static_cast<clsElement*>(const_cast<void*>(TreeView::NodeTag(node)));
     TreeView::SetNodeTag(node, kElementTag, element);
     node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    int index = 0;
+    // Made apart and added at once: the view then hears of one change instead of one a node.
+    QList<TreeView::Node*> nodes;
+    nodes.reserve(element->Properties.Count());
     for (const PropertyPtr& p : element->Properties)
-        ShowPropertyNode(node, *p, nullptr, index++);
+        nodes.append(MakePropertyNode(node, *p));
+    node->insertChildren(0, nodes);
     CarryMarks(node);
 }
 

@@ -18,6 +18,26 @@ constexpr std::uint8_t kShown = 1;
 constexpr std::uint8_t kWasHidden = 2;
 constexpr std::uint8_t kSkipped = 4; // a placeholder: not searched
 
+bool IsAscii(std::string_view bytes)
+{
+    return std::all_of(
+        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Where text is ASCII and the pattern (lower case) too, case-insensitive matching is that of
+// ASCII letters.
+bool ContainsAscii(std::string_view text, std::string_view lowerPattern)
+{
+    return std::search(text.begin(), text.end(), lowerPattern.begin(), lowerPattern.end(),
+               [](char t, char p) { return LowerAscii(t) == p; })
+        != text.end();
+}
+
 bool IsPlaceholder(const QTreeWidgetItem* node)
 {
     return TreeView::NodeTagKind(node) == ObjectTree::kPlaceholderTag;
@@ -57,6 +77,9 @@ TreeFilter::TreeFilter(TreeView& view, QLineEdit& field, QObject* parent)
     mInsertTimer.setSingleShot(true);
     mInsertTimer.setInterval(0);
     connect(&mInsertTimer, &QTimer::timeout, this, &TreeFilter::FilterInserted);
+    mPassTimer.setSingleShot(true);
+    mPassTimer.setInterval(0);
+    connect(&mPassTimer, &QTimer::timeout, this, &TreeFilter::Apply);
     connect(&field, &QLineEdit::textChanged, this, &TreeFilter::TextChanged);
     field.installEventFilter(this);
     const QAbstractItemModel* model = view.model();
@@ -95,12 +118,42 @@ bool TreeFilter::eventFilter(QObject* watched, QEvent* event)
             Escape();
         return true;
     }
+    if (watched == &mField && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
+            GoToTree();
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void TreeFilter::GoToTree()
+{
+    if (mPassTimer.isActive()) {
+        mPassTimer.stop();
+        Apply();
+    }
+    mView.setFocus(Qt::TabFocusReason);
+    // The current node stays when it is shown; otherwise the first node that matches.
+    Node* current = mView.currentItem();
+    if (current && !mView.visualItemRect(current).isEmpty() && (!mActive || Matches(current)))
+        return;
+    for (QModelIndex index = mView.model()->index(0, 0); index.isValid();
+         index = mView.indexBelow(index)) {
+        Node* node = mView.itemFromIndex(index);
+        if (!mActive || Matches(node)) {
+            mView.SetSelectedNode(node);
+            Q_EMIT mView.NodeClick(node);
+            return;
+        }
+    }
 }
 
 void TreeFilter::TextChanged(const QString& text)
 {
     if (text.isEmpty()) {
+        mPassTimer.stop();
         if (mActive) {
             ShowAll();
             FillOpened();
@@ -108,6 +161,15 @@ void TreeFilter::TextChanged(const QString& text)
         }
         return;
     }
+    // Keys typed while a pass over a large tree ran are filtered together, as one text.
+    mPassTimer.start();
+}
+
+void TreeFilter::Apply()
+{
+    const QString text = mField.text();
+    if (text.isEmpty() || text == mText)
+        return;
     if (!mActive)
         Begin();
     // Nodes still waiting would be missed by a narrowing pass when they sit in a hidden subtree.
@@ -116,6 +178,12 @@ void TreeFilter::TextChanged(const QString& text)
     const bool narrowing = !mText.isEmpty() && text.contains(mText, Qt::CaseInsensitive);
     mText = text;
     mMatcher.setPattern(text);
+    const QByteArray latin = text.toLatin1();
+    mAsciiPattern = text.size() == latin.size() && IsAscii(std::string_view(latin));
+    mLowerPattern.clear();
+    if (mAsciiPattern)
+        for (char c : std::string_view(latin))
+            mLowerPattern += LowerAscii(c);
     const QuietChanges quiet(mView);
     Pass(nullptr, narrowing);
 }
@@ -179,6 +247,39 @@ bool TreeFilter::Matches(const Node* node) const
     return mMatcher.indexIn(node->text(0)) >= 0;
 }
 
+bool TreeFilter::PropertyMatchesUnmade(const Node* node) const
+{
+    if (TreeView::NodeTagKind(node) != ObjectTree::kUnbuiltElementTag)
+        return false;
+    const auto* element = static_cast<const clsElement*>(TreeView::NodeTag(node));
+    // The node's text without making it, where that can be done on the file's bytes.
+    for (const PropertyPtr& property : element->Properties) {
+        const std::string_view key = property->Key();
+        const bool noValue = property->IsNoValue();
+        if (mAsciiPattern && IsAscii(key) && (noValue || IsAscii(property->value))) {
+            mBytes.assign(key);
+            if (!noValue) {
+                mBytes += '=';
+                mBytes += property->value;
+            }
+            if (ContainsAscii(mBytes, mLowerPattern))
+                return true;
+        } else if (mMatcher.indexIn(ObjectTree::PropertyText(*property)) >= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TreeFilter::MakeProperties(Node* node)
+{
+    // The tree makes them as when the user opens the element; the pass filters them next, so
+    // they are not noted as added.
+    mMaking = true;
+    Q_EMIT mView.NodeExpanding(node);
+    mMaking = false;
+}
+
 bool TreeFilter::Pass(Node* top, bool narrowing)
 {
     // Children first: whether a node is shown depends on them, and only a shown node sets the
@@ -194,6 +295,9 @@ bool TreeFilter::Pass(Node* top, bool narrowing)
             Node* child = Child(frame.node, frame.next++);
             const bool wasHidden = IsHidden(child);
             const bool placeholder = IsPlaceholder(child);
+            // A narrowing text finds nothing in properties that the shorter one did not make.
+            if (!narrowing && !placeholder && PropertyMatchesUnmade(child))
+                MakeProperties(child);
             if (placeholder || (wasHidden && narrowing)) {
                 mResults.push_back((placeholder ? kSkipped : 0) | (wasHidden ? kWasHidden : 0));
                 continue;
@@ -296,7 +400,7 @@ void TreeFilter::ExpandUpFrom(Node* node)
 
 void TreeFilter::RowsInserted(const QModelIndex& parent, int first, int last)
 {
-    if (!mActive)
+    if (!mActive || mMaking)
         return;
     // The tree adds a node before it sets its text and tag and adds its children: it is
     // filtered once the editor's change is complete.

@@ -1,7 +1,8 @@
 #pragma once
 // The object tree's search field: shows only the nodes whose text holds what is typed, with their
-// ancestors opened, keeps the nodes that the editor adds or changes meanwhile in step, and gives
-// back the expansion and the current node of before the search when Esc is pressed.
+// ancestors opened (the property nodes of elements never opened are made where one matches), keeps
+// the nodes that the editor adds or changes meanwhile in step, and gives back the expansion and the
+// current node of before the search when Esc is pressed.
 
 #include "TreeView.h"
 
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,9 @@ public:
 
     // Puts the focus into the field with its text selected, so that typing replaces it.
     void Focus();
+    // Return or Down in the field: the focus goes to the tree, on the first node that matches
+    // unless the current one is shown.
+    void GoToTree();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +37,8 @@ private:
     using Node = TreeView::Node;
 
     void TextChanged(const QString& text);
+    // Filters the tree by the field's text.
+    void Apply();
     void Begin();
     void End();
     // Esc: the whole tree again, opened and selected as before the search.
@@ -77,6 +84,9 @@ private:
     // them matched the shorter text.
     bool Pass(Node* top, bool narrowing);
     bool Matches(const Node* node) const;
+    // Whether an element whose property nodes are not made yet has a property that matches.
+    bool PropertyMatchesUnmade(const Node* node) const;
+    void MakeProperties(Node* node);
     void ShowAll();
     void FillOpened();
     // The highest hidden node at or above node, or null when none is.
@@ -98,7 +108,12 @@ private:
     QLineEdit& mField;
     QString mText;
     QStringMatcher mMatcher;
+    // The text in lower case when it is ASCII, to search property bytes without making texts.
+    bool mAsciiPattern = false;
+    std::string mLowerPattern;
+    mutable std::string mBytes;
     bool mActive = false;
+    bool mMaking = false;
     // What Esc puts back: the current node and, newest last, each node's state before it was
     // opened or closed during the search. Persistent indexes go invalid with removed nodes.
     QPersistentModelIndex mCurrentBefore;
@@ -107,6 +122,7 @@ private:
     // children.
     std::vector<QPersistentModelIndex> mInserted;
     QTimer mInsertTimer;
+    QTimer mPassTimer;
     Marks mMarks;
 
     // The walk's own stacks, kept between passes.

@@ -15,6 +15,7 @@
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
 #include "editing/ProblemsPanel.h"
+#include "editing/TreeFilter.h"
 #include "editing/TreeView.h"
 #include "grid/PowGrid.h"
 #include "paths/OpenPlan.h"
@@ -31,6 +32,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -116,8 +118,20 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     splInfo->SetControlTopLeftMin(kPaneMinimumTwips);
     splInfo->SetControlBottomRightMin(kPaneMinimumTwips);
 
+    // The tree's filter field sits above it, in the same pane.
+    auto* objectsPane = new QWidget;
+    objectsPane->setObjectName(QStringLiteral("fraObjects"));
+    auto* objectsLayout = new QVBoxLayout(objectsPane);
+    objectsLayout->setContentsMargins(0, 0, 0, 0);
+    objectsLayout->setSpacing(2);
+    txtFilter = new QLineEdit;
+    txtFilter->setObjectName(QStringLiteral("txtFilter"));
+    txtFilter->setPlaceholderText(QStringLiteral("Filter the tree (Ctrl+F)"));
+    txtFilter->setClearButtonEnabled(true);
+    objectsLayout->addWidget(txtFilter);
+    objectsLayout->addWidget(tvwObjects, 1);
     splProperty->AddControl(pgrProperty);
-    splProperty->AddControl(tvwObjects);
+    splProperty->AddControl(objectsPane);
     splProperty->SetSplitterPosition(4000);
     splProperty->SetResizeButton(2);
     splProperty->SetControlTopLeftMin(kPaneMinimumTwips);
@@ -142,6 +156,7 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     widgets.txtInfo = txtInfo;
     widgets.lstProblems = lstProblems;
     mSession = std::make_unique<EditorSession>(mDocument, mValues, widgets, *mDialogs, this);
+    mFilter = std::make_unique<TreeFilter>(*tvwObjects, *txtFilter);
     connect(mSession.get(), &EditorSession::PointerPositionText, stbPanel1, &QLabel::setText);
     connect(mSession.get(), &EditorSession::LayerNameText, stbPanel2, &QLabel::setText);
     connect(mSession.get(), &EditorSession::ModifiedChanged, this, &QWidget::setWindowModified);

@@ -30,6 +30,7 @@ class QAction;
 class QComboBox;
 class QFileSystemWatcher;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -38,6 +39,7 @@ class QPlainTextEdit;
 class QScrollArea;
 class QToolBar;
 class Splitter;
+class TreeFilter;
 class TreeView;
 
 class frmEditor : public QMainWindow {
@@ -97,6 +99,7 @@ public:
     PreviewWidget* pctTemplate = nullptr;
     MovableShape* mshObject = nullptr;
     TreeView* tvwObjects = nullptr;
+    QLineEdit* txtFilter = nullptr; // above the tree
     PowGrid* pgrProperty = nullptr;
     QList<QIcon> imlMain;
 
@@ -151,6 +154,7 @@ private:
     ApplicationValues mValues;
     std::shared_ptr<EditorDialogs> mDialogs;
     std::unique_ptr<EditorSession> mSession;
+    std::unique_ptr<TreeFilter> mFilter;
     bool mFolderView = false;
     std::vector<std::string> mNotKept; // one message per file read
     std::vector<std::pair<std::string, ReadReport>> mReadReports; // of the files edited

@@ -8,6 +8,7 @@
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
 #include "editing/StructureMenus.h"
+#include "editing/TreeFilter.h"
 #include "editing/TreeView.h"
 #include "grid/PowGrid.h"
 #include "paths/PathFunctions.h"
@@ -85,6 +86,8 @@ void frmEditor::BuildMenuBar()
         { QKeySequence(Qt::CTRL | Qt::Key_D) }, [&menus] { menus.DuplicateSelected(); });
     QAction* parent = AddCommand(edit, "actSelectParent", QStringLiteral("Select &Parent"),
         { QKeySequence(Qt::Key_Escape) }, [&menus] { menus.SelectParent(); });
+    AddCommand(edit, "actFilter", QStringLiteral("&Filter Tree"),
+        QKeySequence::keyBindings(QKeySequence::Find), [this] { mFilter->Focus(); });
     for (QAction* local : { remove, parent }) {
         local->setShortcutContext(Qt::WidgetShortcut);
         tvwObjects->addAction(local);

@@ -39,7 +39,7 @@ std::string FileText()
 }
 
 struct Editor {
-    Editor()
+    explicit Editor(bool openElements = true)
     {
         const std::string text = FileText();
         for (int f = 0; f < 100; ++f)
@@ -54,6 +54,15 @@ struct Editor {
             [this](QTreeWidgetItem* node) { tree->ExpandNode(node); });
         filter = std::make_unique<TreeFilter>(*view, *field);
         tree->FillObjectTree(true);
+        if (openElements)
+            OpenElements();
+        window.resize(400, 900);
+        window.show();
+        QApplication::processEvents();
+    }
+
+    void OpenElements()
+    {
         // Where the tree makes an element's property nodes only when it is first opened, each
         // is opened once, so that every run searches all 202,000 nodes.
         for (int i = 0; i < view->topLevelItemCount(); ++i) {
@@ -65,9 +74,6 @@ struct Editor {
             }
             layer->setExpanded(false);
         }
-        window.resize(400, 900);
-        window.show();
-        QApplication::processEvents();
     }
 
     clsOvrinInterface document;
@@ -254,23 +260,56 @@ void BM_TypeKeys(benchmark::State& state)
     state.counters["keys"] = static_cast<double>(kKeyCount);
 }
 
+// A tree freshly filled, as after Open: no element opened, so the property nodes are made by the
+// search where one matches. "x" makes those of every element; a pasted "x=30" those of 1 in 20.
+const Key kFreshKeys[] = {
+    { Qt::Key_X, "x" },
+    { Qt::Key_Equal, "x=" },
+    { Qt::Key_3, "x=3" },
+    { Qt::Key_0, "x=30" },
+    { Qt::Key_Escape, "Esc" },
+};
+constexpr std::size_t kFreshKeyCount = sizeof(kFreshKeys) / sizeof(kFreshKeys[0]);
+std::vector<double> gFreshKeyMs(kFreshKeyCount, 0);
+double gFreshPasteMs = 0;
+
+double Painted(Editor& editor, std::chrono::steady_clock::time_point start)
+{
+    QApplication::processEvents();
+    editor.view->viewport()->repaint();
+    return MsSince(start);
+}
+
+void BM_TypeKeysOnAFreshTree(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editor = std::make_unique<Editor>(false);
+        editor->field->setFocus();
+        state.ResumeTiming();
+        for (std::size_t k = 0; k < kFreshKeyCount; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            QTest::keyClick(editor->field, kFreshKeys[k].key);
+            KeepFastest(gFreshKeyMs[k], Painted(*editor, start));
+        }
+        state.PauseTiming();
+        editor = std::make_unique<Editor>(false);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        editor->field->setText(QStringLiteral("x=30"));
+        KeepFastest(gFreshPasteMs, Painted(*editor, start));
+    }
+}
+
 BENCHMARK(BM_WalkTreeOnce)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ViewHidesAndShowsRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TypeKeys)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TypeKeysOnAFreshTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-int main(int argc, char** argv)
+void PrintKeys()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gEditor.reset();
-    if (gWalkMs == 0 || gKeyMs.front() == 0)
-        return 0;
     std::printf("\nEach key, from the press to the painted tree (fastest of 5 runs), its ratio to "
                 "one walk over the tree (%.1f ms), and the rows hidden after it:\n",
         gWalkMs);
@@ -283,6 +322,26 @@ int main(int argc, char** argv)
     }
     std::printf("Slowest key: %s in %.1f ms, %.2f walks (goal 100 ms a key).\n",
         kKeys[slowest].label, gKeyMs[slowest], gKeyMs[slowest] / gWalkMs);
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gEditor.reset();
+    if (gWalkMs > 0 && gKeyMs.front() > 0)
+        PrintKeys();
+    if (gFreshPasteMs > 0) {
+        std::printf("On a tree freshly filled (21,000 nodes; property nodes made where one "
+                    "matches), each key:\n");
+        for (std::size_t k = 0; k < kFreshKeyCount; ++k)
+            std::printf("  %-8s %7.1f ms\n", kFreshKeys[k].label, gFreshKeyMs[k]);
+        std::printf("  \"x=30\" pasted at once: %.1f ms\n", gFreshPasteMs);
+    }
     if (gViewHideMs > 0)
         std::printf("The view alone, hiding 160,000 rows and opening their 21,000 parents: %.1f ms "
                     "(%.2f walks); showing and closing them again: %.1f ms (%.2f walks).\n",

@@ -211,6 +211,7 @@ TEST_F(TreeFilterTest, NarrowingAndWideningShowWhatTheTextTypedAfreshShows)
         ASSERT_EQ(field->text(), Q(step.text));
         secondField.clear();
         secondField.setText(Q(step.text));
+        Settle();
         EXPECT_EQ(Seen(*widgets.tvwObjects), Seen(second));
         if (field->text() == Q("x=2")) {
             EXPECT_EQ(Seen(),
@@ -260,6 +261,27 @@ TEST_F(TreeFilterTest, EscRestoresTheExpansionAndTheCurrentNodeAndKeepsTheKeyFro
     Press(Qt::Key_Escape);
     EXPECT_EQ(windowEscs, 1);
     EXPECT_EQ(Seen(), seenBefore);
+}
+
+TEST_F(TreeFilterTest, ReturnOrDownGoesToTheFirstMatchInTheTree)
+{
+    Click("Ea|Lmain"); // hidden by the search below
+    Type("x=2");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), widgets.tvwObjects);
+    EXPECT_EQ(widgets.tvwObjects->currentItem(), Node("Px|Eb|Lmain"));
+    // The editor shows it, as after a click.
+    EXPECT_EQ(session->CurrentElement, Element("main", "b"));
+    // The tree's own keys walk the matches.
+    QTest::keyClick(widgets.tvwObjects, Qt::Key_Down);
+    QTest::keyClick(widgets.tvwObjects, Qt::Key_Down);
+    EXPECT_EQ(widgets.tvwObjects->currentItem(), Node("Px|Ec|Lmain"));
+
+    // A current node that is shown stays.
+    FocusField();
+    Press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), widgets.tvwObjects);
+    EXPECT_EQ(widgets.tvwObjects->currentItem(), Node("Px|Ec|Lmain"));
 }
 
 TEST_F(TreeFilterTest, EscSkipsWhatWasRemovedMeanwhile)
@@ -375,21 +397,35 @@ TEST_F(TreeFilterTest, TemplateSubtreesAreNotBuiltBySearchingButFollowItWhenOpen
             "        c=3" }));
 }
 
-TEST_F(TreeFilterTest, PropertiesNotMadeYetAreNeitherSearchedNorMadeBySearching)
+TEST_F(TreeFilterTest, PropertiesNotMadeYetAreSearchedAndMadeOnlyWhereOneMatches)
 {
     // Freshly filled: no element has been opened, so no property node is made.
-    Load("<layer main z=0>\n<sprite s x=5>\n</layer>\n");
+    Load("<layer main z=0>\n<sprite s x=5 y=7>\n<sprite t x=6>\n<text u text='Gr\xf6\xdf"
+         "e'>\n"
+         "</layer>\n");
+    // Made nodes are looked up in the view only: the tree's own lookup would make them.
     auto made = [&](const char* key) { return widgets.tvwObjects->Find(key) != nullptr; };
     ASSERT_FALSE(made("Pz|Lmain"));
     Type("sprite");
-    EXPECT_EQ(Seen(), Lines({ "LAYER:main", "  SPRITE:s" }));
+    EXPECT_EQ(Seen(), Lines({ "LAYER:main", "  SPRITE:s", "  SPRITE:t" }));
     EXPECT_FALSE(made("Pz|Lmain"));
-    Retype("x=5");
-    EXPECT_EQ(Seen(), "");
+    // Letters beyond ASCII, in the file's code page, in any case.
+    Retype("R\u00d6\u00df");
+    EXPECT_EQ(Seen(), Lines({ "LAYER:main", "  TEXT:u", "    text='Gr\u00f6\u00dfe'" }));
     EXPECT_FALSE(made("Px|Es|Lmain"));
+    Retype("Y=7");
+    EXPECT_EQ(Seen(), Lines({ "LAYER:main", "  SPRITE:s", "    y=7" }));
+    EXPECT_FALSE(made("Pz|Lmain"));
+    EXPECT_FALSE(made("Px|Et|Lmain"));
+    // Narrowing keeps to what was made.
+    Type("0");
+    EXPECT_EQ(Seen(), "");
     // The layer that the search left open shows all it holds once the field is empty.
     Retype("");
-    EXPECT_EQ(Seen(), Lines({ "LAYER:main", "  z=0", "  SPRITE:s" }));
+    EXPECT_EQ(Seen(),
+        Lines({ "LAYER:main", "  z=0", "  SPRITE:s", "    x=5", "    y=7", "  SPRITE:t", "  TEXT:u",
+            "    text='Gr\u00f6\u00dfe'" }));
+    EXPECT_FALSE(made("Px|Et|Lmain"));
 }
 
 TEST_F(TreeFilterTest, ATreeFilledAnewWhileSearchingIsFiltered)

@@ -145,6 +145,34 @@ TEST_F(Window, DeleteDuplicateAndSelectParentActOnTheTreesSelection)
     EXPECT_EQ(Raw("main_menu", "navigate[0]", "x"), "40");
 }
 
+TEST_F(Window, CtrlFFiltersTheTreeAndReturnGoesToTheMatch)
+{
+    Open();
+    TreeView* tree = window->tvwObjects;
+    Keys(QKeySequence(QKeySequence::Find));
+    ASSERT_EQ(QApplication::focusWidget(), window->txtFilter);
+    // Found in a property of an element never opened.
+    QTest::keyClicks(window->txtFilter, QStringLiteral("'NAVIGATE'"));
+    QApplication::processEvents();
+    TreeView::Node* match = tree->Find("Ptext|Enavigate|Lmain_menu");
+    ASSERT_NE(match, nullptr);
+    EXPECT_FALSE(match->isHidden());
+    EXPECT_TRUE(tree->Find("Emap|Lmain_menu")->isHidden());
+    QTest::keyClick(window->txtFilter, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), tree);
+    EXPECT_EQ(tree->currentItem(), match);
+    EXPECT_EQ(window->Session().CurrentElement.get(),
+        window->Document().Layers().Item("main_menu")->SubElements().Item("navigate").get());
+
+    // Esc in the field gives the whole tree back.
+    Keys(QKeySequence(QKeySequence::Find));
+    EXPECT_EQ(window->txtFilter->selectedText(), QStringLiteral("'NAVIGATE'"));
+    QTest::keyClick(window->txtFilter, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(window->txtFilter->text(), QString());
+    EXPECT_FALSE(tree->Find("Emap|Lmain_menu")->isHidden());
+}
+
 TEST_F(Window, ClicksDragsAndTheStatusBarStayInTemplatePixelsAtEveryZoom)
 {
     Open();
