@@ -172,7 +172,7 @@ void PowGrid::SetBorderStyle(std::int32_t value)
 
 void PowGrid::Refresh()
 {
-    update();
+    UpdateCells();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -330,7 +330,7 @@ bool PowGrid::HScrollEnabled() const
 
 double PowGrid::ScaleWidth() const
 {
-    const bool bar = !mVScroll->isHidden() || mShowVerticalBar;
+    const bool bar = (!mVScroll->isHidden() && !mVScrollWithdrawn) || mShowVerticalBar;
     return SurfaceWidth() - (bar ? VScrollWidth() : 0);
 }
 
@@ -413,7 +413,7 @@ void PowGrid::RedrawGrid()
         QPainter p(&mSurface);
         DrawHeaders(p);
     }
-    update();
+    UpdateCells();
     RefreshCells();
 }
 
@@ -452,7 +452,18 @@ void PowGrid::RefreshCells()
     }
     mAutoRefresh = true;
     mBusy = false;
-    update();
+    UpdateCells();
+}
+
+void PowGrid::UpdateCells()
+{
+    // The scroll bars are children: repainting them with the cells would cost each edit a
+    // repaint of two styled bars that did not change.
+    QRegion region(rect());
+    for (const QScrollBar* bar : { mVScroll, mHScroll })
+        if (bar && bar->isVisible())
+            region -= bar->geometry();
+    update(region);
 }
 
 bool PowGrid::UpdateVerticalScrollBar()
@@ -533,6 +544,9 @@ void PowGrid::ArrangeScrollBars()
     const bool vNeeded = VScrollEnabled();
     const bool hNeeded = HScrollEnabled();
 
+    // A bar withdrawn by a refill that is still on screen stays there when it is still needed,
+    // without being hidden and shown again (and repainted).
+    mVScrollWithdrawn = false;
     auto place = [](QScrollBar* bar, const QRect& r, bool shown) {
         if (shown && bar->geometry() != r)
             bar->setGeometry(r);
@@ -640,7 +654,12 @@ void PowGrid::OnItemsRemoved()
         const QSignalBlocker block(mVScroll);
         mVScroll->setValue(0);
         mVPos = 0;
-        mVScroll->hide();
+        // Within a refill the rows are laid out as without the bar; the repaint at its end
+        // decides whether the bar is needed.
+        if (mAutoRefresh)
+            mVScroll->hide();
+        else
+            mVScrollWithdrawn = true;
     }
     if (mAutoRefresh)
         RefreshCells();

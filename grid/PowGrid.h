@@ -98,6 +98,8 @@ public:
     void RefreshCells();
     // Repaints the column headers, then RefreshCells.
     void RedrawGrid();
+    // Repaints the cells, not the scroll bars.
+    void UpdateCells();
 
     GridColor TextColor() const { return mTextColor; }
     void SetTextColor(GridColor value); // RedrawGrid
@@ -408,6 +410,7 @@ private:
     std::shared_ptr<const GridImageList> mImageList;
     std::int32_t mHScrollIncrement = 750;
     bool mAutoRefresh = true;
+    bool mVScrollWithdrawn = false; // taken as hidden until the bars are next arranged
     std::int32_t mCellHeightMargin = 120;
     GridColor mColorHeadlineShadow = 0xC8C8C8;
     bool mShowVerticalBar = true;

@@ -60,6 +60,50 @@ TEST_F(GridGeometryTest, EmptyGridKeepsTheDisabledVerticalBar)
     EXPECT_EQ(grid.ScaleWidth(), 6000);
 }
 
+TEST_F(GridGeometryTest, ARefillInOneBatchLeavesTheBarAsAFreshFillDoes)
+{
+    struct Bar {
+        bool hidden, enabled;
+        int maximum;
+        double scaleWidth;
+        QRect geometry;
+        bool operator==(const Bar&) const = default;
+    };
+    auto bar = [](const PowGrid& g) {
+        // A disabled bar keeps the maximum it had.
+        const bool enabled = g.VScroll()->isEnabled();
+        return Bar { g.VScroll()->isHidden(), enabled, enabled ? g.VScroll()->maximum() : -1,
+            g.ScaleWidth(), g.VScroll()->geometry() };
+    };
+    const struct {
+        int before, after;
+    } cases[] = { { 30, 30 }, { 30, 3 }, { 3, 30 }, { 30, 0 }, { 0, 30 } };
+    for (bool alwaysBar : { true, false }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.before << " rows, then " << c.after
+                                            << (alwaysBar ? "" : ", bar only when needed"));
+            grid.SetShowVerticalBar(alwaysBar);
+            grid.Items()->Clear();
+            AddRows(c.before);
+            grid.SetAutoRefresh(false);
+            grid.Items()->Clear();
+            AddRows(c.after);
+            grid.RedrawGrid();
+
+            PowGrid fresh;
+            fresh.Headers()->Add(S("A"), 1500, true, pgText);
+            fresh.Headers()->Add(S("B"), 1500, true, pgText);
+            SizeInner(fresh, 400, 200);
+            SetRowHeight(fresh, 300);
+            fresh.SetShowVerticalBar(alwaysBar);
+            for (int i = 0; i < c.after; ++i)
+                fresh.Items()->Add()->SetCellText(0, QString::number(i + 1));
+            fresh.RedrawGrid();
+            EXPECT_EQ(bar(grid), bar(fresh));
+        }
+    }
+}
+
 TEST_F(GridGeometryTest, VerticalBarMaximumStepsAndReset)
 {
     const int hh = grid.HeaderHeight();
