@@ -164,7 +164,8 @@ void BM_ExpandOneLevelOfTheChain(benchmark::State& state)
     Editor editor;
     editor.Open(TemplateChainText(20000, 1));
     TreeView* tree = editor.widgets.tvwObjects;
-    TreeView::Node* node = tree->Find("Ptemplate|Ee0|Lmain");
+    // The tree's own lookup: the property's node is made when its element was never opened.
+    TreeView::Node* node = editor.session->Tree().Find("Ptemplate|Ee0|Lmain");
     for (auto _ : state) {
         if (!node || node->childCount() == 0) {
             state.SkipWithError("the chain ended");
