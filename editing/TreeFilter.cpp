@@ -244,7 +244,7 @@ TreeView::Node* TreeFilter::Child(Node* node, int index) const
 
 bool TreeFilter::Matches(const Node* node) const
 {
-    return mMatcher.indexIn(node->text(0)) >= 0;
+    return mMatcher.indexIn(TreeView::NodeText(node)) >= 0;
 }
 
 bool TreeFilter::PropertyMatchesUnmade(const Node* node) const

@@ -25,6 +25,8 @@ public:
         return QTreeWidgetItem::data(column, role);
     }
 
+    const QString& Text() const { return mText; }
+
     void setData(int column, int role, const QVariant& value) override
     {
         if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
@@ -166,6 +168,11 @@ void TreeView::SetNodeTag(Node* node, int kind, const void* tag)
 {
     static_cast<KeyedNode*>(node)->tagKind = kind;
     static_cast<KeyedNode*>(node)->tag = tag;
+}
+
+const QString& TreeView::NodeText(const Node* node)
+{
+    return static_cast<const KeyedNode*>(node)->Text();
 }
 
 int TreeView::NodeTagKind(const Node* node)

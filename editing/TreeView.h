@@ -39,6 +39,9 @@ public:
     // Gives a keyless node a key (unique in the tree, as for Add).
     void SetNodeKey(Node* node, std::string_view key);
     static void SetNodeText(Node* node, const QString& text) { node->setText(0, text); }
+    // The label, read without going through the item's general data (as a search does for every
+    // node).
+    static const QString& NodeText(const Node* node);
     void SetNodeImage(Node* node, int imagePosition);
     static Node* NodeParent(const Node* node) { return node ? node->parent() : nullptr; }
     static Node* NodeFirstChild(const Node* node)
