@@ -1,13 +1,8 @@
 // The editor's work a user waits for: filling the tree after opening a large folder, a node click
 // on a layer of 200 elements (drawing and grid fill), and one frame of a live drag over it.
-#include "controls/MovableShape.h"
-#include "document/TemplateReader.h"
-#include "editing/EditorSession.h"
+#include "EditorBenchSupport.h"
 #include "editing/MoveElementCommand.h"
-#include "editing/PreviewWidget.h"
 #include "editing/SetPropertyValueCommand.h"
-#include "editing/TreeView.h"
-#include "grid/PowGrid.h"
 #include "paths/OpenPlan.h"
 #include "render/Problems.h"
 
@@ -38,71 +33,13 @@ void WriteFile(const QString& path, const std::string& bytes)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Resident memory of the process in MB (0 where the system does not say).
-double ResidentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-
 // The bytes the program holds on the heap, in MB.
 double HeapMegabytes()
 {
     return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
-struct Editor {
-    Editor()
-    {
-        window = std::make_unique<QWidget>();
-        auto* layout = new QHBoxLayout(window.get());
-        widgets.tvwObjects = new TreeView;
-        widgets.pgrProperty = new PowGrid;
-        widgets.pctTemplate = new PreviewWidget;
-        widgets.mshObject = new MovableShape(widgets.pctTemplate);
-        widgets.txtInfo = new QPlainTextEdit;
-        layout->addWidget(widgets.pctTemplate);
-        layout->addWidget(widgets.tvwObjects);
-        layout->addWidget(widgets.pgrProperty);
-        layout->addWidget(widgets.txtInfo);
-        widgets.pgrProperty->setMinimumSize(400, 400);
-        session = std::make_unique<EditorSession>(document, values, widgets, dialogs);
-        window->resize(1600, 700);
-        window->show();
-    }
-
-    struct NoDialogs : EditorDialogs {
-        std::optional<QString> InputBox(const QString&, const QString&, const QString&) override
-        {
-            return {};
-        }
-        void Message(Icon, const QString&, const QString&) override { }
-        Answer Ask(const QString&, const QString&, bool) override { return Answer::No; }
-        Answer AskDiscard(const QString&, const QString&) override { return Answer::No; }
-        std::optional<QColor> ChooseColor(const QColor&) override { return {}; }
-        std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override
-        {
-            return {};
-        }
-        std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override
-        {
-            return {};
-        }
-        QString BrowseForFolder(const QString&) override { return {}; }
-        void PopupMenu(QMenu&, const QPoint&) override { }
-    } dialogs;
-
-    EditorDocument document;
-    clsOvrinInterface& doc = document.Document();
-    ApplicationValues values;
-    EditorSession::Widgets widgets;
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<EditorSession> session;
-};
+using Editor = BenchEditor;
 
 QTemporaryDir& Folder()
 {
@@ -116,18 +53,9 @@ QString LargeFolder()
     const QString ui = Folder().path() + QStringLiteral("/big/800_480/ui");
     if (QDir(ui).exists())
         return ui;
-    for (int f = 0; f < 100; ++f) {
-        std::string text;
-        for (int l = 0; l < 10; ++l) {
-            text += "<layer layer" + std::to_string(l) + " z=1>\r\n";
-            for (int e = 0; e < 20; ++e)
-                text += "\t<button item" + std::to_string(e) + " x=" + std::to_string(e * 30)
-                    + " y=10 w=30 h=20 bmp=btn.bmp text='Item " + std::to_string(e)
-                    + "' color=#FFFFFF align=center valign=center>\r\n";
-            text += "</layer>\r\n";
-        }
+    const std::string text = ButtonFileText();
+    for (int f = 0; f < 100; ++f)
         WriteFile(ui + QStringLiteral("/file%1.ui").arg(f), text);
-    }
     return ui;
 }
 

@@ -1,13 +1,8 @@
 // What hostile or huge skins cost the editor: a press on an empty spot of a layer of 40,000
 // elements, and opening a file whose templates form a 20,000-link chain (the tree, then opening
 // one level of it), each beside a harmless baseline measured in the same run.
+#include "EditorBenchSupport.h"
 #include "HostileFiles.h"
-#include "controls/MovableShape.h"
-#include "document/TemplateReader.h"
-#include "editing/EditorSession.h"
-#include "editing/PreviewWidget.h"
-#include "editing/TreeView.h"
-#include "grid/PowGrid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,67 +19,11 @@
 
 namespace {
 
-double ResidentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-
-struct NoDialogs : EditorDialogs {
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    void Message(Icon, const QString&, const QString&) override { }
-    Answer Ask(const QString&, const QString&, bool) override { return Answer::No; }
-    Answer AskDiscard(const QString&, const QString&) override { return Answer::No; }
-    std::optional<QColor> ChooseColor(const QColor&) override { return {}; }
-    std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    QString BrowseForFolder(const QString&) override { return {}; }
-    void PopupMenu(QMenu&, const QPoint&) override { }
-};
-
-struct Editor {
+struct Editor : BenchEditor {
     Editor()
+        : BenchEditor(QSize(1400, 700))
     {
-        window = std::make_unique<QWidget>();
-        auto* layout = new QHBoxLayout(window.get());
-        widgets.tvwObjects = new TreeView;
-        widgets.pgrProperty = new PowGrid;
-        widgets.pctTemplate = new PreviewWidget;
-        widgets.mshObject = new MovableShape(widgets.pctTemplate);
-        widgets.txtInfo = new QPlainTextEdit;
-        layout->addWidget(widgets.pctTemplate);
-        layout->addWidget(widgets.tvwObjects);
-        layout->addWidget(widgets.pgrProperty);
-        layout->addWidget(widgets.txtInfo);
-        session = std::make_unique<EditorSession>(document, values, widgets, dialogs);
-        window->resize(1400, 700);
-        window->show();
     }
-    void Open(const std::string& text)
-    {
-        session->OpenDocument(
-            false, [&](EditorDocument& d) { ReadTemplateText(d.Document(), text, false); });
-    }
-    NoDialogs dialogs;
-    EditorDocument document;
-    clsOvrinInterface& doc = document.Document();
-    ApplicationValues values;
-    EditorSession::Widgets widgets;
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<EditorSession> session;
 };
 
 // A layer of n small texts in a grid, without pictures.

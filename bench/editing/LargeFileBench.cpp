@@ -1,13 +1,8 @@
 // A 50 MB template file in the editor: the time until its tree is shown, the memory the whole
 // process then holds per byte of the file, and the time the window takes to close; beside the
 // time of reading the same file into a document alone, measured in the same run.
-#include "controls/MovableShape.h"
-#include "document/TemplateReader.h"
-#include "editing/EditorSession.h"
-#include "editing/PreviewWidget.h"
+#include "EditorBenchSupport.h"
 #include "editing/ProblemsPanel.h"
-#include "editing/TreeView.h"
-#include "grid/PowGrid.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -23,50 +18,13 @@
 
 namespace {
 
-double ResidentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-
-struct NoDialogs : EditorDialogs {
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    void Message(Icon, const QString&, const QString&) override { }
-    Answer Ask(const QString&, const QString&, bool) override { return Answer::No; }
-    Answer AskDiscard(const QString&, const QString&) override { return Answer::No; }
-    std::optional<QColor> ChooseColor(const QColor&) override { return {}; }
-    std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    QString BrowseForFolder(const QString&) override { return {}; }
-    void PopupMenu(QMenu&, const QPoint&) override { }
-};
-
 // Layers of 20 buttons with nine attributes each, as skins write them, up to the size.
 std::string LargeText(std::size_t bytes)
 {
     std::string text;
     text.reserve(bytes + 4096);
-    for (int l = 0; text.size() < bytes; ++l) {
-        text += "<layer layer" + std::to_string(l) + " z=1>\r\n";
-        for (int e = 0; e < 20; ++e)
-            text += "\t<button item" + std::to_string(e) + " x=" + std::to_string(e * 30)
-                + " y=10 w=30 h=20 bmp=btn.bmp text='Item " + std::to_string(e)
-                + "' color=#FFFFFF align=center valign=center>\r\n";
-        text += "</layer>\r\n";
-    }
+    for (int l = 0; text.size() < bytes; ++l)
+        text += ButtonLayerText(l);
     return text;
 }
 

@@ -1,7 +1,7 @@
 // Typing into the object tree's search field over the 202,000-node tree of 100 template files
 // (10 layers of 20 elements with 9 properties each), as the editor shows it: each key from the
 // key press to the laid-out and painted tree, against one walk that reads every node's text.
-#include "document/TemplateReader.h"
+#include "EditorBenchSupport.h"
 #include "editing/ObjectTree.h"
 #include "editing/TreeFilter.h"
 #include "editing/TreeView.h"
@@ -23,25 +23,10 @@
 
 namespace {
 
-// One template file of the editor benchmark's folder; the folder holds it 100 times.
-std::string FileText()
-{
-    std::string text;
-    for (int l = 0; l < 10; ++l) {
-        text += "<layer layer" + std::to_string(l) + " z=1>\r\n";
-        for (int e = 0; e < 20; ++e)
-            text += "\t<button item" + std::to_string(e) + " x=" + std::to_string(e * 30)
-                + " y=10 w=30 h=20 bmp=btn.bmp text='Item " + std::to_string(e)
-                + "' color=#FFFFFF align=center valign=center>\r\n";
-        text += "</layer>\r\n";
-    }
-    return text;
-}
-
 struct Editor {
     explicit Editor(bool openElements = true)
     {
-        const std::string text = FileText();
+        const std::string text = ButtonFileText();
         for (int f = 0; f < 100; ++f)
             ReadTemplateText(document, text, false);
         auto* layout = new QVBoxLayout(&window);
