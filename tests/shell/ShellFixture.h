@@ -73,15 +73,26 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
+    // Opens the ancestors of a node of the tree and scrolls it into view, as the user does before
+    // clicking it; null, with a failure, when there is none.
+    TreeView::Node* Reveal(const std::string& key)
+    {
+        TreeView::Node* node = window->Session().Tree().Find(key);
+        EXPECT_NE(node, nullptr) << key;
+        if (!node)
+            return nullptr;
+        for (TreeView::Node* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        window->tvwObjects->scrollToItem(node);
+        return node;
+    }
+
     // Clicks a node of the tree, as the user does.
     void Click(const std::string& key)
     {
         TreeView* tree = window->tvwObjects;
-        TreeView::Node* node = window->Session().Tree().Find(key);
-        ASSERT_NE(node, nullptr) << key;
-        for (TreeView::Node* up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        tree->scrollToItem(node);
+        TreeView::Node* node = Reveal(key);
+        ASSERT_NE(node, nullptr);
         QTest::mouseClick(
             tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
         ASSERT_EQ(tree->currentItem(), node);

@@ -556,11 +556,8 @@ TEST_F(ShellUndo, EveryKindOfEditThroughTheWindowSavesTheExpectedFile)
 {
     auto rightClick = [&](const std::string& key, const char* item) {
         TreeView* tree = window->tvwObjects;
-        TreeView::Node* node = window->Session().Tree().Find(key);
-        ASSERT_NE(node, nullptr) << key;
-        for (TreeView::Node* up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        tree->scrollToItem(node);
+        TreeView::Node* node = Reveal(key);
+        ASSERT_NE(node, nullptr);
         dialogs->menuChoices.push_back(QLatin1String(item));
         QTest::mouseClick(
             tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(node).center());
