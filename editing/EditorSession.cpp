@@ -5,6 +5,7 @@
 #include "ProblemsPanel.h"
 #include "PropertyPanel.h"
 #include "SelectionTool.h"
+#include "SetStringValueCommand.h"
 #include "StructureMenus.h"
 #include "controls/MovableShape.h"
 #include "document/NodeKeys.h"
@@ -137,6 +138,21 @@ bool EditorSession::RefuseExternal(const clsElement* topLevel, const QString& ti
         QStringLiteral("This element comes from ") + name
             + QStringLiteral(" and is not saved with this file."),
         title);
+    return true;
+}
+
+bool EditorSession::SetStringValue(const ElementPtr& element, const PropertyPtr& property,
+    const std::string& text, const QString& title)
+{
+    std::string refusal;
+    std::unique_ptr<SetStringValueCommand> command
+        = SetStringValueCommand::Create(mDocument, element, property, text, refusal);
+    if (!command) {
+        mDialogs.Message(EditorDialogs::Icon::Exclamation, TextFromBytes(refusal), title);
+        return false;
+    }
+    if (command->Changes())
+        Push(command.release());
     return true;
 }
 

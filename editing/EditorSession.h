@@ -91,6 +91,9 @@ public:
     // True (after saying why) when the top-level element an edit would change comes from a
     // reference file: it is not saved with this file.
     bool RefuseExternal(const clsElement* topLevel, const QString& title);
+    // Stores a typed value as one undoable step; false (after saying why) when it is refused.
+    bool SetStringValue(const ElementPtr& element, const PropertyPtr& property,
+        const std::string& text, const QString& title);
     void AppendInfoLine(const QString& line);
 
 Q_SIGNALS:

@@ -3,7 +3,6 @@
 #include "AddPropertyCommand.h"
 #include "EditorSession.h"
 #include "PathText.h"
-#include "SetStringValueCommand.h"
 #include "StoredText.h"
 #include "StructureMenus.h"
 #include "TreeView.h"
@@ -268,17 +267,8 @@ void PropertyPanel::EditInDefinition(const Inherited& inherited)
     const clsElements& list
         = definition.IsTemplate() ? mSession.Document().Templates() : mSession.Document().Fonts();
     const ElementPtr owner = list.ItemExist(definition.IDKey);
-    if (!owner)
-        return;
-    std::string refusal;
-    std::unique_ptr<SetStringValueCommand> command = SetStringValueCommand::Create(
-        mSession.Doc(), owner, inherited.property, BytesFromText(*answer), refusal);
-    if (!command) {
-        mSession.Dialogs().Message(EditorDialogs::Icon::Exclamation, TextFromBytes(refusal), title);
-        return;
-    }
-    if (command->Changes())
-        mSession.Push(command.release());
+    if (owner)
+        mSession.SetStringValue(owner, inherited.property, BytesFromText(*answer), title);
 }
 
 void PropertyPanel::ValueEdited(PowGridItem* item)
@@ -309,15 +299,7 @@ void PropertyPanel::ValueEdited(PowGridItem* item)
         if (ElementPtr chosen = definitions.ItemExist(text))
             text = chosen->strName;
     }
-    std::string refusal;
-    std::unique_ptr<SetStringValueCommand> command
-        = SetStringValueCommand::Create(mSession.Doc(), element, property, text, refusal);
-    if (!command) {
-        mSession.Dialogs().Message(EditorDialogs::Icon::Exclamation, TextFromBytes(refusal), title);
-        return;
-    }
-    if (command->Changes())
-        mSession.Push(command.release());
+    mSession.SetStringValue(element, property, text, title);
 }
 
 void PropertyPanel::ChooseColor(PowGridItem* item)

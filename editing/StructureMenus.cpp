@@ -8,7 +8,6 @@
 #include "RemoveElementCommand.h"
 #include "RemoveLayerCommand.h"
 #include "RemovePropertyCommand.h"
-#include "SetStringValueCommand.h"
 #include "StoredText.h"
 #include "document/NodeKeys.h"
 #include "render/Cp1252.h"
@@ -257,15 +256,8 @@ void StructureMenus::EditSelectedPropertyValue()
         QStringLiteral("Enter new Value"), title, TextFromBytes(property->StringValue()));
     if (!answer || answer->isEmpty())
         return;
-    std::string refusal;
-    std::unique_ptr<SetStringValueCommand> command = SetStringValueCommand::Create(
-        mSession.Doc(), element, property, BytesFromText(*answer), refusal);
-    if (!command) {
-        mSession.Dialogs().Message(EditorDialogs::Icon::Exclamation, TextFromBytes(refusal), title);
+    if (!mSession.SetStringValue(element, property, BytesFromText(*answer), title))
         return;
-    }
-    if (command->Changes())
-        mSession.Push(command.release());
     // The click redraws the element and refills the grid with what was stored.
     if (TreeView::Node* node = tree->Find(key)) {
         tree->SetSelectedNode(node);
