@@ -212,7 +212,7 @@ TreeView::Node* ObjectTree::ShowPropertyNode(
     TreeView::Node* parent, clsProperty& property, TreeView::Node* propertyNode, int index)
 {
     if (!propertyNode) {
-        propertyNode = MakePropertyNode(parent, property);
+        propertyNode = MakePropertyNode(parent, TreeView::NodeKey(parent), property);
         if (index >= 0)
             parent->insertChild(index, propertyNode);
         else
@@ -226,9 +226,9 @@ TreeView::Node* ObjectTree::ShowPropertyNode(
     return propertyNode;
 }
 
-TreeView::Node* ObjectTree::MakePropertyNode(TreeView::Node* parent, clsProperty& property)
+TreeView::Node* ObjectTree::MakePropertyNode(
+    TreeView::Node* parent, const std::string& parentKey, clsProperty& property)
 {
-    const std::string parentKey = TreeView::NodeKey(parent);
     std::string key;
     if (!parentKey.empty()) {
         key = PropertyNodeKey(property.IDKey(), parentKey);
@@ -293,8 +293,9 @@ void ObjectTree::BuildProperties(TreeView::Node* node)
     // Made apart and added at once: the view then hears of one change instead of one a node.
     QList<TreeView::Node*> nodes;
     nodes.reserve(element->Properties.Count());
+    const std::string key = TreeView::NodeKey(node);
     for (const PropertyPtr& p : element->Properties)
-        nodes.append(MakePropertyNode(node, *p));
+        nodes.append(MakePropertyNode(node, key, *p));
     node->insertChildren(0, nodes);
     CarryMarks(node);
 }

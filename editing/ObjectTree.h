@@ -84,8 +84,9 @@ private:
     // How many rows the element's properties take below its node (one placeholder until made).
     static int PropertyRows(const TreeView::Node* elementNode, const clsElement& element);
     void BuildProperties(TreeView::Node* elementNode);
-    // A property's node, not yet below parent (its element's node).
-    TreeView::Node* MakePropertyNode(TreeView::Node* parent, clsProperty& property);
+    // A property's node, not yet below parent (its element's node, whose key is given).
+    TreeView::Node* MakePropertyNode(
+        TreeView::Node* parent, const std::string& parentKey, clsProperty& property);
     // Below a template or font reference: the definition to be built when opened, or a leaf.
     void AddDefinitionNode(
         TreeView::Node* parent, const clsProperty& property, TreeView::Node* propertyNode);
