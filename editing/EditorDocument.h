@@ -29,8 +29,10 @@ public:
     void MarkSaved() { mStack.setClean(); }
 
     // Replaces the whole document (Open, All): empties it, lets `fill` read the files, forgets
-    // every step and announces the new document.
-    void Reset(const std::function<void(clsOvrinInterface&)>& fill);
+    // every step and announces the new document. A folder view is the merged view of every file
+    // of a folder: the tree shows its layers and states only, and it cannot be saved.
+    void Reset(const std::function<void(clsOvrinInterface&)>& fill, bool folderView = false);
+    bool FolderView() const { return mFolderView; }
 
     // Runs a command and keeps it for undo.
     void Push(QUndoCommand* command) { mStack.push(command); }
@@ -60,13 +62,24 @@ public:
     void WantSelection(const std::string& nodeKey) { Q_EMIT SelectionWanted(nodeKey); }
 
 Q_SIGNALS:
+    // Each change is announced twice, before and after, so that item models can follow it.
+    // Positions are 1-based; a layer's parent is null.
+    void DocumentAboutToBeReset();
     void DocumentReset();
+    void LayerAboutToBeInserted(std::int32_t position);
     void LayerInserted(const ElementPtr& layer, std::int32_t position);
+    void LayerAboutToBeRemoved(const ElementPtr& layer, std::int32_t position);
     void LayerRemoved(const ElementPtr& layer, std::int32_t position);
+    void ElementAboutToBeInserted(const ElementPtr& parent, std::int32_t position);
     void ElementInserted(
         const ElementPtr& parent, const ElementPtr& element, std::int32_t position);
+    void ElementAboutToBeRemoved(
+        const ElementPtr& parent, const ElementPtr& element, std::int32_t position);
     void ElementRemoved(const ElementPtr& parent, const ElementPtr& element, std::int32_t position);
+    void PropertyAboutToBeInserted(const ElementPtr& owner, std::int32_t position);
     void PropertyInserted(
+        const ElementPtr& owner, const PropertyPtr& property, std::int32_t position);
+    void PropertyAboutToBeRemoved(
         const ElementPtr& owner, const PropertyPtr& property, std::int32_t position);
     void PropertyRemoved(
         const ElementPtr& owner, const PropertyPtr& property, std::int32_t position);
@@ -76,10 +89,12 @@ Q_SIGNALS:
 
 private:
     clsElements& ChildrenOf(const ElementPtr& parent);
+    void AnnounceInserting(const ElementPtr& parent, std::int32_t position);
     void AnnounceInserted(
         const ElementPtr& parent, const ElementPtr& element, std::int32_t position);
 
     clsOvrinInterface mDocument;
     QUndoStack mStack;
     std::unordered_map<const clsElement*, std::string> mSources;
+    bool mFolderView = false;
 };

@@ -181,10 +181,12 @@ void EditorSession::OpenDocument(bool layersOnly, const std::function<void(Edito
     HideMovingTool();
     mWidgets.tvwObjects->ClearNodes();
     BlankPreview();
-    mDocument.Reset([&](clsOvrinInterface&) {
-        if (fill)
-            fill(mDocument);
-    });
+    mDocument.Reset(
+        [&](clsOvrinInterface&) {
+            if (fill)
+                fill(mDocument);
+        },
+        layersOnly);
     mTree.FillObjectTree(layersOnly);
     if (mProblems)
         mProblems->Rebuild();
