@@ -421,6 +421,7 @@ void PowGrid::RefreshCells()
 {
     if (mBusy)
         return;
+    ++mRepaints.allRows;
     mBusy = true;
     try {
         QPainter p(&mSurface);

@@ -223,6 +223,17 @@ public:
     void CollapseAll();
 
     // --- Helpers for hosts and tests ---
+    // What the grid repainted since the log was last reset: whole repaints of the shown rows,
+    // and single cells with the lowest and highest row they were in (0 when none). A host that
+    // updates one row can show that nothing else was repainted.
+    struct RepaintLog {
+        std::int64_t allRows = 0;
+        std::int64_t cells = 0;
+        std::int32_t firstRow = 0;
+        std::int32_t lastRow = 0;
+    };
+    const RepaintLog& Repaints() const { return mRepaints; }
+    void ResetRepaints() { mRepaints = {}; }
     double TwipsPerPixelX() const { return mTppX; }
     double TwipsPerPixelY() const { return mTppY; }
     // What the grid has drawn (its surface, the size of the inner area).
@@ -452,6 +463,8 @@ private:
     std::weak_ptr<PowGridItem> mEditItem;
     Editor mOpenEditor = Editor::None;
     int mWheelRemainder = 0;
+
+    RepaintLog mRepaints;
 
     // The pressed button cell.
     int mPressedRow = 0;

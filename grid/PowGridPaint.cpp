@@ -585,6 +585,9 @@ void PowGrid::RefreshItemCell(PowGridItem* item, int column)
         // Rows above the top, removed rows and rows below the last repaint have no place now.
         if (index < 1 || !first || index < first->Index() || index > mLastPainted)
             return;
+        ++mRepaints.cells;
+        mRepaints.firstRow = mRepaints.firstRow ? std::min(mRepaints.firstRow, index) : index;
+        mRepaints.lastRow = std::max(mRepaints.lastRow, index);
         QPainter p(&mSurface);
         SetDrawFont(&p, mFont);
         ComputeCellHeight();

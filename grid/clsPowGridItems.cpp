@@ -4,6 +4,8 @@
 
 #include "document/Numbers.h"
 
+#include <stdexcept>
+
 clsPowGridItems::Ptr clsPowGridItems::Add(bool AddFirst, const QString& sKey)
 {
     auto row = std::make_shared<PowGridItem>();
@@ -13,6 +15,20 @@ clsPowGridItems::Ptr clsPowGridItems::Add(bool AddFirst, const QString& sKey)
         mCol.Insert(1, row, sKey);
     else
         mCol.Append(row, sKey);
+    row->SetParent(this);
+    row->SetVisible(true);
+    Q_EMIT ItemAdded();
+    return row;
+}
+
+clsPowGridItems::Ptr clsPowGridItems::Insert(int position, const QString& sKey)
+{
+    if (position < 1 || position > mCol.Count() + 1)
+        throw std::out_of_range("no such row position");
+    auto row = std::make_shared<PowGridItem>();
+    if (!sKey.isEmpty())
+        row->SetKey(sKey);
+    mCol.Insert(position, row, sKey);
     row->SetParent(this);
     row->SetVisible(true);
     Q_EMIT ItemAdded();

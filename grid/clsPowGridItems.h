@@ -27,6 +27,8 @@ public:
     // A new row whose cell Column holds CellSortOrder, placed before the first row whose cell
     // compares lower (as a number when CellSortOrder is numeric, else as text), else last.
     // Rows added only this way stand in descending order of that cell.
+    // A new visible row at a 1-based position (Count() + 1 appends); raises ItemAdded.
+    Ptr Insert(int position, const QString& sKey = QString());
     Ptr AddSorted(
         std::int16_t Column, const QString& CellSortOrder, const QString& sKey = QString());
 

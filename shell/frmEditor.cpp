@@ -10,13 +10,14 @@
 #include "controls/Splitter.h"
 #include "document/TemplateReader.h"
 #include "document/TemplateWriter.h"
-#include "editing/EditorSession.h"
+#include "editing/EditorViews.h"
 #include "editing/ImageList.h"
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
-#include "editing/ProblemsPanel.h"
-#include "editing/TreeFilter.h"
 #include "editing/TreeView.h"
+#include "editing/panels/ProblemsPanel.h"
+#include "editing/preview/PreviewController.h"
+#include "editing/preview/SelectionTool.h"
 #include "grid/PowGrid.h"
 #include "paths/OpenPlan.h"
 #include "paths/PathFunctions.h"
@@ -50,8 +51,10 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     : QMainWindow(parent)
     , mDialogs(dialogs ? std::move(dialogs) : std::make_shared<ToolkitDialogs>(this))
 {
-    setWindowTitle(QLatin1String(kApplicationTitle) + QStringLiteral("[*]"));
     imlMain = MakeMainImageList();
+    mDocument.SetDialogs(mDialogs.get());
+    mViews = std::make_unique<EditorViews>(mDocument, mValues, *mDialogs, imlMain);
+    setWindowTitle(QLatin1String(kApplicationTitle) + QStringLiteral("[*]"));
     setWindowIcon(imlMain.at(kImageSettings - 1));
     LoadSettings(mValues, &mSettingsKeys);
     DropMissingRecent();
@@ -66,17 +69,15 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
         statusBar()->addWidget(panel, 1);
     }
 
-    txtInfo = new QPlainTextEdit;
-    txtInfo->setReadOnly(true);
+    txtInfo = mViews->txtInfo;
     txtInfo->setFont(VerdanaFont());
-    txtInfo->setObjectName(QStringLiteral("txtInfo"));
 
     pctTemplateArea = new QScrollArea;
     pctTemplateArea->setObjectName(QStringLiteral("pctTemplate"));
-    pctTemplate = new PreviewWidget;
+    pctTemplate = mViews->pctTemplate;
     pctTemplateArea->setWidget(pctTemplate);
     pctTemplateArea->setWidgetResizable(false);
-    mshObject = new MovableShape(pctTemplate);
+    mshObject = mViews->mshObject;
     // The preview's pane: the bar that offers to reload a changed file, above the preview.
     auto* previewPane = new QWidget;
     previewPane->setObjectName(QStringLiteral("fraPreview"));
@@ -87,12 +88,9 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     previewLayout->addWidget(fraReload);
     previewLayout->addWidget(pctTemplateArea, 1);
 
-    tvwObjects = new TreeView;
-    tvwObjects->setObjectName(QStringLiteral("tvwObjects"));
+    tvwObjects = mViews->tvwObjects;
     tvwObjects->setFont(VerdanaFont());
-    tvwObjects->SetImages(imlMain);
-    pgrProperty = new PowGrid;
-    pgrProperty->setObjectName(QStringLiteral("pgrProperty"));
+    pgrProperty = mViews->pgrProperty;
 
     splMain = new Splitter;
     splMain->setObjectName(QStringLiteral("splMain"));
@@ -106,8 +104,7 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     tabInfo->setObjectName(QStringLiteral("tabInfo"));
     tabInfo->setDocumentMode(true);
     tabInfo->addTab(txtInfo, QStringLiteral("Information"));
-    lstProblems = new QTreeWidget;
-    lstProblems->setObjectName(QStringLiteral("lstProblems"));
+    lstProblems = mViews->lstProblems;
     lstProblems->setFont(VerdanaFont());
     tabInfo->addTab(lstProblems, QStringLiteral("Problems"));
     splInfo->AddControl(tabInfo);
@@ -124,10 +121,7 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     auto* objectsLayout = new QVBoxLayout(objectsPane);
     objectsLayout->setContentsMargins(0, 0, 0, 0);
     objectsLayout->setSpacing(2);
-    txtFilter = new QLineEdit;
-    txtFilter->setObjectName(QStringLiteral("txtFilter"));
-    txtFilter->setPlaceholderText(QStringLiteral("Filter the tree (Ctrl+F)"));
-    txtFilter->setClearButtonEnabled(true);
+    txtFilter = mViews->txtFilter;
     objectsLayout->addWidget(txtFilter);
     objectsLayout->addWidget(tvwObjects, 1);
     splProperty->AddControl(pgrProperty);
@@ -148,30 +142,22 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     splMain->SetResizeButton(2);
     setCentralWidget(splMain);
 
-    EditorSession::Widgets widgets;
-    widgets.tvwObjects = tvwObjects;
-    widgets.pgrProperty = pgrProperty;
-    widgets.pctTemplate = pctTemplate;
-    widgets.mshObject = mshObject;
-    widgets.txtInfo = txtInfo;
-    widgets.lstProblems = lstProblems;
-    mSession = std::make_unique<EditorSession>(mDocument, mValues, widgets, *mDialogs, this);
-    mFilter = std::make_unique<TreeFilter>(*tvwObjects, *txtFilter);
-    connect(mSession.get(), &EditorSession::PointerPositionText, stbPanel1, &QLabel::setText);
-    connect(mSession.get(), &EditorSession::LayerNameText, stbPanel2, &QLabel::setText);
-    connect(mSession.get(), &EditorSession::ModifiedChanged, this, &QWidget::setWindowModified);
+    connect(&mViews->Tool(), &SelectionTool::PointerPositionText, stbPanel1, &QLabel::setText);
+    connect(&mViews->Preview(), &PreviewController::LayerNameText, stbPanel2, &QLabel::setText);
+    connect(&mDocument, &EditorDocument::ModifiedChanged, this, &QWidget::setWindowModified);
     stbProblems = new QLabel(this);
     stbProblems->setFont(VerdanaFont());
     statusBar()->addPermanentWidget(stbProblems);
-    connect(mSession->Problems(), &ProblemsPanel::Counted, this, [this](int n) {
+    connect(&mViews->Problems(), &ProblemsPanel::Counted, this, [this](int n) {
         const QString text
             = n == 1 ? QStringLiteral("1 problem") : QStringLiteral("%1 problems").arg(n);
         stbProblems->setText(text);
         tabInfo->setTabText(
             1, n == 0 ? QStringLiteral("Problems") : QStringLiteral("Problems (%1)").arg(n));
     });
-    connect(splMain, &Splitter::EndResize, mSession.get(), &EditorSession::RefreshPreview);
-    connect(splInfo, &Splitter::EndResize, mSession.get(), &EditorSession::RefreshPreview);
+    PreviewController* preview = &mViews->Preview();
+    connect(splMain, &Splitter::EndResize, preview, &PreviewController::Redraw);
+    connect(splInfo, &Splitter::EndResize, preview, &PreviewController::Redraw);
 
     BuildMenuBar();
     FillRecentMenu();
@@ -326,7 +312,7 @@ void frmEditor::ButtonClick(const QString& key)
     } else if (key == QLatin1String("Lock")) {
         QAction* lock = Button(key);
         lock->setIcon(imlMain.at((lock->isChecked() ? kImageLocked : kImageUnlocked) - 1));
-        mSession->SetLockMove(lock->isChecked());
+        mViews->Tool().SetLockMove(lock->isChecked());
     } else if (key == QLatin1String("Settings")) {
         ShowSettings();
     } else if (key == QLatin1String("Prev")) {
@@ -340,10 +326,11 @@ void frmEditor::ButtonClick(const QString& key)
 
 void frmEditor::StepLayer(int step)
 {
-    if (TreeView::Node* node = mSession->SteppedLayerNode(step)) {
-        tvwObjects->SetSelectedNode(node);
-        mSession->NodeClick(node);
-    }
+    Selection& selection = mDocument.Selected();
+    const std::string key
+        = Selection::SteppedScreenKey(mDocument.Document(), selection.NodeKey(), step);
+    if (!key.empty())
+        selection.SelectNode(key, Selection::Origin::Keyboard);
 }
 
 void frmEditor::ShowSettings()

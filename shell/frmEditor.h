@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-class EditorSession;
+class EditorViews;
 class QDragEnterEvent;
 class QDropEvent;
 class MovableShape;
@@ -39,7 +39,6 @@ class QPlainTextEdit;
 class QScrollArea;
 class QToolBar;
 class Splitter;
-class TreeFilter;
 class TreeView;
 
 class frmEditor : public QMainWindow {
@@ -70,7 +69,7 @@ public:
     ApplicationValues& Values() { return mValues; }
     clsOvrinInterface& Document() { return mDocument.Document(); }
     EditorDocument& Doc() { return mDocument; }
-    EditorSession& Session() { return *mSession; }
+    EditorViews& Views() { return *mViews; }
     QAction* Button(const QString& key) const;
     // A command of the menu bar by its object name ("actOpen", "actZoomIn", ...).
     QAction* MenuAction(const QString& name) const;
@@ -153,8 +152,7 @@ private:
     EditorDocument mDocument;
     ApplicationValues mValues;
     std::shared_ptr<EditorDialogs> mDialogs;
-    std::unique_ptr<EditorSession> mSession;
-    std::unique_ptr<TreeFilter> mFilter;
+    std::unique_ptr<EditorViews> mViews;
     bool mFolderView = false;
     std::vector<std::string> mNotKept; // one message per file read
     std::vector<std::pair<std::string, ReadReport>> mReadReports; // of the files edited

@@ -7,10 +7,9 @@
 
 #include "document/TemplateReader.h"
 #include "document/TemplateWriter.h"
-#include "editing/EditorSession.h"
+#include "editing/EditorViews.h"
 #include "editing/PathText.h"
-#include "editing/ProblemsPanel.h"
-#include "editing/TreeView.h"
+#include "editing/panels/ProblemsPanel.h"
 #include "grid/PowGrid.h"
 #include "paths/OpenPlan.h"
 #include "paths/PathFunctions.h"
@@ -25,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QUrl>
@@ -59,7 +59,7 @@ void frmEditor::ReadPlanned(EditorDocument& document, const std::string& path, b
 void frmEditor::ReportLinesNotKept()
 {
     for (const std::string& line : mNotKept)
-        mSession->AppendInfoLine(
+        txtInfo->appendPlainText(
             QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     mNotKept.clear();
 }
@@ -108,12 +108,11 @@ bool frmEditor::OpenTemplatePath(const std::string& path)
     if (!format.empty())
         mValues.CurrentSkinFormat = format;
     mFolderView = false;
-    mSession->OpenDocument(false, [&](EditorDocument& document) {
+    mDocument.Reset([&](clsOvrinInterface&) {
         mReadReports.clear();
         for (const PlannedFile& planned : PlanOpenFile(file))
-            ReadPlanned(document, planned.path, planned.bExternal);
-        if (ProblemsPanel* problems = mSession->Problems())
-            problems->SetReadReports(std::move(mReadReports));
+            ReadPlanned(mDocument, planned.path, planned.bExternal);
+        mViews->Problems().SetReadReports(std::move(mReadReports));
     });
     RememberStamp(file);
     Button(QStringLiteral("Save"))->setEnabled(true);
@@ -135,21 +134,23 @@ void frmEditor::OpenFolder(const QString& folderName)
     SetCaption(folderName);
     const std::vector<PlannedFile> plan = PlanOpenFolder(folder);
     mValues.CurrentTemplateFile = JoinPath(folder, "");
-    mSession->OpenDocument(true, [&](EditorDocument& document) {
-        mReadReports.clear();
-        for (const PlannedFile& planned : plan) {
-            if (planned.bListed && mValues.CurrentTemplateFile == JoinPath(folder, ""))
-                mValues.CurrentTemplateFile = planned.path;
-            ReadPlanned(document, planned.path, false);
-            if (planned.bListed) {
-                const std::string format = SkinFormatFromName(GetFileBaseName(planned.path, false));
-                if (!format.empty())
-                    mValues.CurrentSkinFormat = format;
+    mDocument.Reset(
+        [&](clsOvrinInterface&) {
+            mReadReports.clear();
+            for (const PlannedFile& planned : plan) {
+                if (planned.bListed && mValues.CurrentTemplateFile == JoinPath(folder, ""))
+                    mValues.CurrentTemplateFile = planned.path;
+                ReadPlanned(mDocument, planned.path, false);
+                if (planned.bListed) {
+                    const std::string format
+                        = SkinFormatFromName(GetFileBaseName(planned.path, false));
+                    if (!format.empty())
+                        mValues.CurrentSkinFormat = format;
+                }
             }
-        }
-        if (ProblemsPanel* problems = mSession->Problems())
-            problems->SetReadReports(std::move(mReadReports));
-    });
+            mViews->Problems().SetReadReports(std::move(mReadReports));
+        },
+        true);
     mFolderView = true;
     mStampKnown = false;
     // A merged view of many files cannot be saved as one file.
@@ -214,7 +215,7 @@ bool frmEditor::SaveCommand()
 
 bool frmEditor::MaySaveChanges()
 {
-    if (!mSession->Modified())
+    if (!mDocument.Modified())
         return true;
     if (mFolderView)
         return mDialogs->AskDiscard(QStringLiteral("The folder view has changes. A folder view "
@@ -364,7 +365,7 @@ void frmEditor::FileChangedOnDisk(const QString& changed)
         statusBar()->showMessage(name + QStringLiteral(" was removed from disk."), 10000);
         return;
     }
-    if (mSession->Modified()) {
+    if (mDocument.Modified()) {
         ShowReloadBar(name + QStringLiteral(" was changed on disk."), true);
         return;
     }
@@ -376,12 +377,12 @@ void frmEditor::FileChangedOnDisk(const QString& changed)
 void frmEditor::ReloadFromDisk()
 {
     // The node that was selected stays selected when it is still there.
-    const std::string selected = TreeView::NodeKey(tvwObjects->SelectedNode());
+    const std::string selected = mDocument.Selected().NodeKey();
     const std::string file = mValues.CurrentTemplateFile;
     if (!OpenTemplatePath(file))
         return;
-    if (!selected.empty() && tvwObjects->Find(selected))
-        mSession->SelectNode(selected);
+    if (!selected.empty() && Selection::Exists(mDocument.Document(), selected))
+        mDocument.Selected().SelectNode(selected);
 }
 
 void frmEditor::ShowReloadBar(const QString& text, bool canReload)

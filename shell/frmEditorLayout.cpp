@@ -4,9 +4,10 @@
 
 #include "controls/Splitter.h"
 #include "document/NodeKeys.h"
-#include "editing/EditorSession.h"
+#include "editing/EditorViews.h"
 #include "editing/PreviewWidget.h"
 #include "editing/TreeView.h"
+#include "editing/preview/SelectionTool.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -70,20 +71,9 @@ std::optional<int> IntKey(const SettingsKeys& keys, const char* key)
 void frmEditor::ShowFirstScreen()
 {
     // The first state, else the first layer, as if it had been clicked.
-    TreeView::Node* first = nullptr;
-    for (char kind : { 'S', 'L' }) {
-        for (int i = 0; i < tvwObjects->topLevelItemCount() && !first; ++i) {
-            TreeView::Node* root = tvwObjects->topLevelItem(i);
-            if (NodeKeyKind(TreeView::NodeKey(root)) == kind)
-                first = root;
-        }
-        if (first)
-            break;
-    }
-    if (first) {
-        tvwObjects->SetSelectedNode(first);
-        mSession->NodeClick(first);
-    }
+    const std::string first = Selection::FirstScreenKey(mDocument.Document());
+    if (!first.empty())
+        mDocument.Selected().SelectNode(first);
     FitPreview();
 }
 
@@ -107,7 +97,7 @@ void frmEditor::FitPreview()
         splInfo->SetSplitterPosition(TwipsFromPixels(splInfo, std::min(wantedHeight, heightRoom)));
     // What still does not fit is shown smaller.
     pctTemplate->SetZoomPercent(pctTemplate->FitPercent(pctTemplateArea->maximumViewportSize()));
-    mSession->PositionMovingTool();
+    mViews->Tool().PositionMovingTool();
 }
 
 void frmEditor::RestoreLayout()

@@ -4,12 +4,12 @@
 
 #include "Browser.h"
 
-#include "editing/EditorSession.h"
+#include "editing/EditorViews.h"
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
-#include "editing/StructureMenus.h"
 #include "editing/TreeFilter.h"
 #include "editing/TreeView.h"
+#include "editing/panels/StructureMenus.h"
 #include "grid/PowGrid.h"
 #include "paths/PathFunctions.h"
 
@@ -76,7 +76,7 @@ void frmEditor::BuildMenuBar()
         edit->addAction(shared);
     }
     edit->addSeparator();
-    StructureMenus& menus = mSession->Menus();
+    StructureMenus& menus = mViews->Menus();
     // These keys mean something else while typing: they act while the tree or the preview has
     // the focus. Del alone: Linux desktops also bind Ctrl+D to the standard Delete, which is
     // Duplicate here.
@@ -87,7 +87,7 @@ void frmEditor::BuildMenuBar()
     QAction* parent = AddCommand(edit, "actSelectParent", QStringLiteral("Select &Parent"),
         { QKeySequence(Qt::Key_Escape) }, [&menus] { menus.SelectParent(); });
     AddCommand(edit, "actFilter", QStringLiteral("&Filter Tree"),
-        QKeySequence::keyBindings(QKeySequence::Find), [this] { mFilter->Focus(); });
+        QKeySequence::keyBindings(QKeySequence::Find), [this] { mViews->Filter().Focus(); });
     for (QAction* local : { remove, parent }) {
         local->setShortcutContext(Qt::WidgetShortcut);
         tvwObjects->addAction(local);

@@ -1,8 +1,8 @@
 // The editor's work a user waits for: filling the tree after opening a large folder, a node click
 // on a layer of 200 elements (drawing and grid fill), and one frame of a live drag over it.
 #include "EditorBenchSupport.h"
-#include "editing/MoveElementCommand.h"
-#include "editing/SetPropertyValueCommand.h"
+#include "editing/commands/MoveElementCommand.h"
+#include "editing/commands/SetPropertyValueCommand.h"
 #include "paths/OpenPlan.h"
 #include "render/Problems.h"
 
@@ -91,20 +91,24 @@ void BM_FillObjectTreeOfALargeFolder(benchmark::State& state)
 {
     Editor editor;
     const std::string folder = LargeFolder().toStdString();
-    for (const PlannedFile& f : PlanOpenFolder(folder))
-        ReadTemplateFile(editor.doc, f.path, false);
+    editor.document.Reset(
+        [&](clsOvrinInterface& doc) {
+            for (const PlannedFile& f : PlanOpenFolder(folder))
+                ReadTemplateFile(doc, f.path, false);
+        },
+        true);
     for (auto _ : state) {
         // Opening a folder empties the tree before the files are read.
-        editor.widgets.tvwObjects->ClearNodes();
+        editor.widgets->tvwObjects->ClearNodes();
         const auto start = std::chrono::steady_clock::now();
-        editor.session->FillObjectTree(true);
+        editor.views->Tree().FillObjectTree(true);
         const double ms
             = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                   .count();
         gFillMs = gFillMs == 0 ? ms : std::min(gFillMs, ms); // the machine's other work only adds
     }
     int nodes = 0;
-    QTreeWidgetItemIterator it(editor.widgets.tvwObjects);
+    QTreeWidgetItemIterator it(editor.widgets->tvwObjects);
     while (*it) {
         ++nodes;
         ++it;
@@ -120,35 +124,33 @@ void OpenBusyLayer(Editor& editor)
     const std::string file = BusyLayerFile().toStdString();
     editor.values.CurrentTemplateFile = file;
     editor.values.CurrentSkinFormat = "800_480";
-    ReadTemplateFile(editor.doc, file, false);
-    editor.session->FillObjectTree(false);
+    editor.document.Reset([&](clsOvrinInterface& doc) { ReadTemplateFile(doc, file, false); });
 }
 
 void BM_NodeClickOnALayerOf200Elements(benchmark::State& state)
 {
     Editor editor;
     OpenBusyLayer(editor);
-    TreeView::Node* element = editor.widgets.tvwObjects->Find("Eb105|Lbusy");
     for (auto _ : state)
-        editor.session->NodeClick(element);
+        editor.Select("Eb105|Lbusy");
 }
 
 void BM_LiveDragFrame(benchmark::State& state)
 {
     Editor editor;
     OpenBusyLayer(editor);
-    editor.session->NodeClick(editor.widgets.tvwObjects->Find("Eb105|Lbusy"));
-    SkinRenderer& renderer = editor.session->Renderer();
-    DrawingSurface& preview = editor.widgets.pctTemplate->Surface();
+    editor.Select("Eb105|Lbusy");
+    SkinRenderer& renderer = editor.views->Preview().Renderer();
+    const Selection& selection = editor.document.Selected();
+    DrawingSurface& preview = editor.widgets->pctTemplate->Surface();
     int dx = 0;
     for (auto _ : state) {
         // What one pointer move during a drag redraws.
         dx = (dx + 3) % 60;
-        renderer.SetDisplacement(editor.session->CurrentElement.get(), dx, dx / 2);
-        renderer.RefreshPreview(
-            editor.session->CurrentLayer, editor.session->CurrentElement, preview);
+        renderer.SetDisplacement(selection.Element().get(), dx, dx / 2);
+        renderer.RefreshPreview(selection.Layer(), selection.Element(), preview);
         renderer.SetDisplacement(nullptr, 0, 0);
-        editor.widgets.pctTemplate->ShowSurface();
+        editor.widgets->pctTemplate->ShowSurface();
     }
 }
 
@@ -158,10 +160,9 @@ void BM_UndoAndRedoOfADragWithTheViews(benchmark::State& state)
 {
     Editor editor;
     OpenBusyLayer(editor);
-    TreeView::Node* element = editor.widgets.tvwObjects->Find("Eb105|Lbusy");
-    editor.session->NodeClick(element);
-    editor.session->Push(
-        new MoveElementCommand(editor.document, editor.session->CurrentElement, 123, 77));
+    editor.Select("Eb105|Lbusy");
+    editor.document.Submit(
+        new MoveElementCommand(editor.document, editor.document.Selected().Element(), 123, 77));
     QApplication::processEvents();
     QUndoStack& stack = editor.document.UndoStack();
     for (auto _ : state) {
@@ -195,7 +196,7 @@ void EditAndUndo(benchmark::State& state, int edits)
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < edits; ++i) {
             const auto& [element, property] = targets[static_cast<std::size_t>(i) % targets.size()];
-            document.Push(
+            document.Submit(
                 new SetPropertyValueCommand(document, element, property, std::to_string(i)));
         }
         const double grown = HeapMegabytes() - before;

@@ -4,9 +4,14 @@
 
 #include "controls/MovableShape.h"
 #include "document/TemplateReader.h"
-#include "editing/EditorSession.h"
+#include "editing/EditorDialogs.h"
+#include "editing/EditorDocument.h"
+#include "editing/EditorViews.h"
+#include "editing/ImageList.h"
+#include "editing/ObjectTree.h"
 #include "editing/PreviewWidget.h"
 #include "editing/TreeView.h"
+#include "editing/preview/PreviewController.h"
 #include "grid/PowGrid.h"
 
 #include <QHBoxLayout>
@@ -70,38 +75,38 @@ inline std::string ButtonFileText()
     return text;
 }
 
-// The editor's views in one shown window, with a session over them.
+// The editor's views in one shown window.
 struct BenchEditor {
     explicit BenchEditor(QSize size = QSize(1600, 700))
     {
         window = std::make_unique<QWidget>();
         auto* layout = new QHBoxLayout(window.get());
-        widgets.tvwObjects = new TreeView;
-        widgets.pgrProperty = new PowGrid;
-        widgets.pctTemplate = new PreviewWidget;
-        widgets.mshObject = new MovableShape(widgets.pctTemplate);
-        widgets.txtInfo = new QPlainTextEdit;
-        layout->addWidget(widgets.pctTemplate);
-        layout->addWidget(widgets.tvwObjects);
-        layout->addWidget(widgets.pgrProperty);
-        layout->addWidget(widgets.txtInfo);
-        widgets.pgrProperty->setMinimumSize(400, 400);
-        session = std::make_unique<EditorSession>(document, values, widgets, dialogs);
+        views = std::make_unique<EditorViews>(document, values, dialogs, MakeMainImageList());
+        widgets = views.get();
+        layout->addWidget(widgets->pctTemplate);
+        layout->addWidget(widgets->tvwObjects);
+        layout->addWidget(widgets->pgrProperty);
+        layout->addWidget(widgets->txtInfo);
+        widgets->pgrProperty->setMinimumSize(400, 400);
         window->resize(size);
         window->show();
     }
     // Opens a template text as Open does.
     void Open(const std::string& text)
     {
-        session->OpenDocument(
-            false, [&](EditorDocument& d) { ReadTemplateText(d.Document(), text, false); });
+        document.Reset([&](clsOvrinInterface& d) { ReadTemplateText(d, text, false); });
+    }
+    // Clicks a node as the tree does.
+    void Select(const std::string& key)
+    {
+        document.Selected().SelectNode(key, Selection::Origin::Tree);
     }
 
     NoDialogs dialogs;
     EditorDocument document;
     clsOvrinInterface& doc = document.Document();
     ApplicationValues values;
-    EditorSession::Widgets widgets;
     std::unique_ptr<QWidget> window;
-    std::unique_ptr<EditorSession> session;
+    std::unique_ptr<EditorViews> views;
+    EditorViews* widgets = nullptr;
 };

@@ -42,10 +42,9 @@ void PressOnEmptySpot(benchmark::State& state, int elements)
 {
     Editor editor;
     editor.Open(LayerOf(elements));
-    TreeView::Node* layer = editor.widgets.tvwObjects->Find("Lbig");
-    editor.session->NodeClick(layer);
+    editor.Select("Lbig");
     for (auto _ : state)
-        QTest::mousePress(editor.widgets.pctTemplate, Qt::LeftButton, {}, QPoint(799, 479));
+        QTest::mousePress(editor.widgets->pctTemplate, Qt::LeftButton, {}, QPoint(799, 479));
     state.counters["elements"] = elements;
 }
 
@@ -102,9 +101,9 @@ void BM_ExpandOneLevelOfTheChain(benchmark::State& state)
 {
     Editor editor;
     editor.Open(TemplateChainText(20000, 1));
-    TreeView* tree = editor.widgets.tvwObjects;
+    TreeView* tree = editor.widgets->tvwObjects;
     // The tree's own lookup: the property's node is made when its element was never opened.
-    TreeView::Node* node = editor.session->Tree().Find("Ptemplate|Ee0|Lmain");
+    TreeView::Node* node = editor.views->Tree().Find("Ptemplate|Ee0|Lmain");
     for (auto _ : state) {
         if (!node || node->childCount() == 0) {
             state.SkipWithError("the chain ended");

@@ -2,7 +2,7 @@
 // process then holds per byte of the file, and the time the window takes to close; beside the
 // time of reading the same file into a document alone, measured in the same run.
 #include "EditorBenchSupport.h"
-#include "editing/ProblemsPanel.h"
+#include "editing/panels/ProblemsPanel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -55,33 +55,24 @@ int main(int argc, char** argv)
     const double before = ResidentMegabytes();
     auto window = std::make_unique<QWidget>();
     auto* layout = new QHBoxLayout(window.get());
-    EditorSession::Widgets widgets;
-    widgets.tvwObjects = new TreeView;
-    widgets.pgrProperty = new PowGrid;
-    widgets.pctTemplate = new PreviewWidget;
-    widgets.mshObject = new MovableShape(widgets.pctTemplate);
-    widgets.txtInfo = new QPlainTextEdit;
-    widgets.lstProblems = qEnvironmentVariableIsSet("NO_PROBLEMS") ? nullptr : new QTreeWidget;
-    for (QWidget* w : { static_cast<QWidget*>(widgets.pctTemplate),
-             static_cast<QWidget*>(widgets.tvwObjects), static_cast<QWidget*>(widgets.pgrProperty),
-             static_cast<QWidget*>(widgets.txtInfo), static_cast<QWidget*>(widgets.lstProblems) })
-        if (w)
-            layout->addWidget(w);
     NoDialogs dialogs;
     auto document = std::make_unique<EditorDocument>();
     ApplicationValues values;
     values.CurrentTemplateFile = file;
-    auto session = std::make_unique<EditorSession>(*document, values, widgets, dialogs);
+    auto views = std::make_unique<EditorViews>(*document, values, dialogs, MakeMainImageList());
+    for (QWidget* w : { static_cast<QWidget*>(views->pctTemplate),
+             static_cast<QWidget*>(views->tvwObjects), static_cast<QWidget*>(views->pgrProperty),
+             static_cast<QWidget*>(views->txtInfo), static_cast<QWidget*>(views->lstProblems) })
+        layout->addWidget(w);
     window->resize(1400, 800);
     window->show();
     QApplication::processEvents();
 
     auto start = std::chrono::steady_clock::now();
-    session->OpenDocument(
-        false, [&](EditorDocument& d) { ReadTemplateFile(d.Document(), file, false); });
+    document->Reset([&](clsOvrinInterface& d) { ReadTemplateFile(d, file, false); });
     // Usable: the first layer shown, the window drawn.
-    session->SelectNode(widgets.tvwObjects->topLevelItem(0)
-            ? TreeView::NodeKey(widgets.tvwObjects->topLevelItem(0))
+    document->Selected().SelectNode(views->tvwObjects->topLevelItem(0)
+            ? TreeView::NodeKey(views->tvwObjects->topLevelItem(0))
             : std::string());
     QApplication::processEvents();
     const double openMs = Ms(start);
@@ -94,7 +85,7 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const double closeMs = Ms(start);
     start = std::chrono::steady_clock::now();
-    session.reset();
+    views.reset();
     window.reset();
     document.reset();
     const double freeMs = Ms(start);

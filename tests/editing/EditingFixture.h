@@ -1,5 +1,5 @@
 #pragma once
-// An editor session on its own widgets, over a small skin written for the test: a layer of
+// The editor's views on their own window, over a small skin written for the test: a layer of
 // overlapping 40 x 30 boxes, a text with a template, a flag, a missing picture, and a state.
 
 #include "GridUserInput.h"
@@ -10,9 +10,14 @@
 
 #include "controls/MovableShape.h"
 #include "document/TemplateReader.h"
-#include "editing/EditorSession.h"
+#include "editing/EditorDocument.h"
+#include "editing/EditorViews.h"
+#include "editing/ImageList.h"
+#include "editing/ObjectTree.h"
 #include "editing/PreviewWidget.h"
 #include "editing/TreeView.h"
+#include "editing/preview/PreviewController.h"
+#include "editing/preview/SelectionTool.h"
 #include "grid/PowGrid.h"
 #include "paths/OpenPlan.h"
 
@@ -68,39 +73,39 @@ protected:
 
         window = std::make_unique<QWidget>();
         auto* layout = new QHBoxLayout(window.get());
-        widgets.tvwObjects = new TreeView;
-        widgets.pgrProperty = new PowGrid;
-        widgets.pctTemplate = new PreviewWidget;
-        widgets.mshObject = new MovableShape(widgets.pctTemplate);
-        widgets.txtInfo = new QPlainTextEdit;
-        layout->addWidget(widgets.pctTemplate);
-        layout->addWidget(widgets.tvwObjects);
-        layout->addWidget(widgets.pgrProperty);
-        layout->addWidget(widgets.txtInfo);
-        session = std::make_unique<EditorSession>(document, values, widgets, dialogs);
+        document.SetDialogs(&dialogs);
+        views = std::make_unique<EditorViews>(document, values, dialogs, MakeMainImageList());
+        widgets = views.get();
+        layout->addWidget(widgets->pctTemplate);
+        layout->addWidget(widgets->tvwObjects);
+        layout->addWidget(widgets->pgrProperty);
+        layout->addWidget(widgets->txtInfo);
         window->resize(1600, 700);
         window->show();
-        widgets.pgrProperty->setMinimumSize(500, 400);
+        widgets->pgrProperty->setMinimumSize(500, 400);
 
         values.CurrentTemplateFile = file;
-        session->OpenDocument(false, [&](EditorDocument& d) {
+        document.Reset([&](clsOvrinInterface& d) {
             for (const PlannedFile& planned : PlanOpenFile(file))
-                ReadTemplateFile(d.Document(), planned.path, planned.bExternal);
+                ReadTemplateFile(d, planned.path, planned.bExternal);
         });
     }
 
     // Opens a document of the given text instead.
     void Load(const std::string& text)
     {
-        session->OpenDocument(
-            false, [&](EditorDocument& d) { ReadTemplateText(d.Document(), text, false); });
+        document.Reset([&](clsOvrinInterface& d) { ReadTemplateText(d, text, false); });
     }
+
+    // What the views show selected (the layer drawn, the element framed).
+    const ElementPtr& CurrentLayer() const { return document.Selected().Layer(); }
+    const ElementPtr& CurrentElement() const { return document.Selected().Element(); }
 
     // Lets the views follow what changed (they redraw once the event loop turns).
     static void Settle() { QApplication::processEvents(); }
 
     // The node with the key (a property's is made when its owner was never opened).
-    TreeView::Node* Node(const std::string& key) const { return session->Tree().Find(key); }
+    TreeView::Node* Node(const std::string& key) const { return views->Tree().Find(key); }
 
     // Clicks a node of the tree, as the user does.
     void Click(const std::string& key)
@@ -111,7 +116,7 @@ protected:
     }
     void ClickNode(TreeView::Node* node)
     {
-        TreeView* tree = widgets.tvwObjects;
+        TreeView* tree = widgets->tvwObjects;
         for (TreeView::Node* up = node->parent(); up; up = up->parent())
             up->setExpanded(true);
         tree->scrollToItem(node);
@@ -123,7 +128,7 @@ protected:
 
     QPoint NodePoint(const std::string& key)
     {
-        TreeView* tree = widgets.tvwObjects;
+        TreeView* tree = widgets->tvwObjects;
         TreeView::Node* node = Node(key);
         EXPECT_NE(node, nullptr) << key;
         if (!node)
@@ -138,22 +143,22 @@ protected:
     void RightClick(const std::string& key, const char* item)
     {
         dialogs.menuChoices.push_back(Q(item));
-        QTest::mouseClick(widgets.tvwObjects->viewport(), Qt::RightButton, {}, NodePoint(key));
+        QTest::mouseClick(widgets->tvwObjects->viewport(), Qt::RightButton, {}, NodePoint(key));
         Settle();
     }
 
     void DoubleClick(const std::string& key)
     {
         const QPoint p = NodePoint(key);
-        QTest::mouseClick(widgets.tvwObjects->viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseDClick(widgets.tvwObjects->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseClick(widgets->tvwObjects->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(widgets->tvwObjects->viewport(), Qt::LeftButton, {}, p);
         Settle();
     }
 
     // Opens a node with the keyboard, as the user does.
     void Expand(TreeView::Node* node)
     {
-        TreeView* tree = widgets.tvwObjects;
+        TreeView* tree = widgets->tvwObjects;
         for (TreeView::Node* up = node->parent(); up; up = up->parent())
             up->setExpanded(true);
         tree->setFocus();
@@ -172,7 +177,7 @@ protected:
     // The grid row of a property by its name (column 0), 1-based; 0 when none.
     int Row(const char* name) const
     {
-        clsPowGridItems* items = widgets.pgrProperty->Items();
+        clsPowGridItems* items = widgets->pgrProperty->Items();
         for (int i = 1; i <= items->Count(); ++i)
             if (items->Item(i)->CellText(0) == Q(name))
                 return i;
@@ -182,9 +187,9 @@ protected:
     // Clicks a cell of the property grid.
     void ClickCell(int row, int column)
     {
-        const QRect r = widgets.pgrProperty->CellRect(row, column);
+        const QRect r = widgets->pgrProperty->CellRect(row, column);
         ASSERT_FALSE(r.isEmpty()) << "row " << row << " column " << column;
-        QTest::mouseClick(widgets.pgrProperty, Qt::LeftButton, {}, r.center());
+        QTest::mouseClick(widgets->pgrProperty, Qt::LeftButton, {}, r.center());
     }
 
     // Types a value into the value cell of a row and presses Enter.
@@ -193,7 +198,7 @@ protected:
         const int row = Row(name);
         ASSERT_GT(row, 0) << name;
         ClickCell(row, 1);
-        QLineEdit* input = widgets.pgrProperty->txtInput();
+        QLineEdit* input = widgets->pgrProperty->txtInput();
         ASSERT_FALSE(input->isHidden());
         QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
         if (*text)
@@ -210,7 +215,7 @@ protected:
         const int row = Row(name);
         ASSERT_GT(row, 0) << name;
         ClickCell(row, 1);
-        QComboBox* combo = widgets.pgrProperty->cmbInput();
+        QComboBox* combo = widgets->pgrProperty->cmbInput();
         ASSERT_FALSE(combo->isHidden());
         GridUser::ClickOn(combo);
         QApplication::processEvents();
@@ -220,8 +225,8 @@ protected:
 
     void MouseDownInPreview(int x, int y)
     {
-        QTest::mousePress(widgets.pctTemplate, Qt::LeftButton, {}, QPoint(x, y));
-        QTest::mouseRelease(widgets.pctTemplate, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mousePress(widgets->pctTemplate, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mouseRelease(widgets->pctTemplate, Qt::LeftButton, {}, QPoint(x, y));
         Settle();
     }
 
@@ -237,7 +242,7 @@ protected:
     clsOvrinInterface& doc = document.Document();
     ApplicationValues values;
     ScriptedDialogs dialogs;
-    EditorSession::Widgets widgets;
     std::unique_ptr<QWidget> window;
-    std::unique_ptr<EditorSession> session;
+    std::unique_ptr<EditorViews> views;
+    EditorViews* widgets = nullptr;
 };

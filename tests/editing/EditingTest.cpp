@@ -5,7 +5,7 @@
 
 #include "document/NodeKeys.h"
 #include "document/TemplateWriter.h"
-#include "editing/StoredText.h"
+#include "editing/properties/StoredText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -111,9 +111,9 @@ TEST_F(Editing, AChainLongerThanTheLookupFollowsEndsAsALeaf)
     // many definitions open as the lookup follows links, then a leaf.
     int opened = 0;
     for (TreeView::Node* n = use; n && n->childCount() > 0;) {
-        widgets.tvwObjects->expandItem(n);
+        widgets->tvwObjects->expandItem(n);
         TreeView::Node* definition = n->child(0);
-        widgets.tvwObjects->expandItem(definition);
+        widgets->tvwObjects->expandItem(definition);
         if (definition->childCount() == 0)
             break;
         ++opened;
@@ -157,39 +157,39 @@ TEST_F(Editing, AStateThatUsesALayerTwiceResolvesBothUsesToIt)
     Load("<layer status>\n<state s>\n<uselayer status/>\n<uselayer status/>\n");
     ASSERT_NE(Node("Ustatus[0]|Ss"), nullptr);
     Click("Ustatus[0]|Ss");
-    ASSERT_NE(session->CurrentLayer, nullptr);
-    EXPECT_EQ(session->CurrentLayer->IDKey, "status");
+    ASSERT_NE(CurrentLayer(), nullptr);
+    EXPECT_EQ(CurrentLayer()->IDKey, "status");
 }
 
 TEST_F(Editing, NodeClicksSelectAndDraw)
 {
     Click("Ea|Lmain");
-    EXPECT_EQ(session->CurrentLayer, doc.Layers().Item("main"));
-    EXPECT_EQ(session->CurrentElement, Element("main", "a"));
-    EXPECT_FALSE(widgets.mshObject->isHidden());
-    EXPECT_EQ(widgets.mshObject->FrameRect().toRect(), QRect(10, 10, 40, 30));
+    EXPECT_EQ(CurrentLayer(), doc.Layers().Item("main"));
+    EXPECT_EQ(CurrentElement(), Element("main", "a"));
+    EXPECT_FALSE(widgets->mshObject->isHidden());
+    EXPECT_EQ(widgets->mshObject->FrameRect().toRect(), QRect(10, 10, 40, 30));
     EXPECT_GT(Row("bmp"), 0);
-    const QImage element = widgets.pctTemplate->Surface().Image().copy();
+    const QImage element = widgets->pctTemplate->Surface().Image().copy();
 
     // A property click draws like its owner.
     Click("Pbmp|Ea|Lmain");
-    EXPECT_EQ(session->CurrentElement, Element("main", "a"));
-    EXPECT_EQ(widgets.pctTemplate->Surface().Image(), element);
+    EXPECT_EQ(CurrentElement(), Element("main", "a"));
+    EXPECT_EQ(widgets->pctTemplate->Surface().Image(), element);
 
     Click("Lmain");
-    EXPECT_EQ(session->CurrentElement, nullptr);
-    EXPECT_TRUE(widgets.mshObject->isHidden());
-    EXPECT_EQ(widgets.pgrProperty->Items()->Count(), 0);
+    EXPECT_EQ(CurrentElement(), nullptr);
+    EXPECT_TRUE(widgets->mshObject->isHidden());
+    EXPECT_EQ(widgets->pgrProperty->Items()->Count(), 0);
     // The missing picture was reported.
-    EXPECT_TRUE(widgets.txtInfo->toPlainText().contains(Q("Unable to locate missing.bmp")));
+    EXPECT_TRUE(widgets->txtInfo->toPlainText().contains(Q("Unable to locate missing.bmp")));
 
     // A keyless node blanks the preview and empties the information box.
     Click("Lmain");
     Expand(Node("Ptemplate|Et|Lmain"));
     ClickNode(Node("Ptemplate|Et|Lmain")->child(0));
-    EXPECT_EQ(session->CurrentLayer, nullptr);
-    EXPECT_TRUE(widgets.txtInfo->toPlainText().isEmpty());
-    const QImage& blank = widgets.pctTemplate->Surface().Image();
+    EXPECT_EQ(CurrentLayer(), nullptr);
+    EXPECT_TRUE(widgets->txtInfo->toPlainText().isEmpty());
+    const QImage& blank = widgets->pctTemplate->Surface().Image();
     EXPECT_EQ(blank.pixel(20, 20), blank.pixel(300, 300));
 }
 
@@ -213,10 +213,10 @@ TEST_F(Editing, RightClickMenusByKey)
         ASSERT_NE(node, nullptr) << r.key;
         for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
             p->setExpanded(true);
-        widgets.tvwObjects->scrollToItem(node);
-        QTest::mouseClick(widgets.tvwObjects->viewport(), Qt::RightButton, {},
-            widgets.tvwObjects->visualItemRect(node).center());
-        EXPECT_EQ(widgets.tvwObjects->SelectedNode(), node) << r.key;
+        widgets->tvwObjects->scrollToItem(node);
+        QTest::mouseClick(widgets->tvwObjects->viewport(), Qt::RightButton, {},
+            widgets->tvwObjects->visualItemRect(node).center());
+        EXPECT_EQ(widgets->tvwObjects->SelectedNode(), node) << r.key;
         EXPECT_EQ(dialogs.menusShown.join(QLatin1Char(',')), Q(r.menu)) << r.key;
     }
 }
@@ -228,7 +228,7 @@ TEST_F(Editing, DoubleClickEditKeepsTheQuotes)
     EXPECT_EQ(Raw("main", "q", "text"), "'New words'");
     EXPECT_EQ(dialogs.prompts.value(0), Q("Edit Value: Enter new Value [Quoted text]"));
     EXPECT_EQ(Node("Ptext|Eq|Lmain")->text(0), Q("text='New words'"));
-    EXPECT_TRUE(session->Modified());
+    EXPECT_TRUE(document.Modified());
 
     // A flag is not edited this way; an empty answer changes nothing.
     DoubleClick("Phide|Eflag|Lmain");
@@ -292,20 +292,20 @@ TEST_F(Editing, GridEditsKeepQuotesAndQuoteWhatNeedsIt)
 TEST_F(Editing, RowSettingsOfThePropertyGrid)
 {
     Click("Eflag|Lmain");
-    PowGridItem* flag = widgets.pgrProperty->Items()->Item(Row("hide")).get();
+    PowGridItem* flag = widgets->pgrProperty->Items()->Item(Row("hide")).get();
     EXPECT_TRUE(flag->LockEdit());
     EXPECT_EQ(flag->CellText(1), Q(""));
-    EXPECT_EQ(widgets.pgrProperty->Items()->Item(Row("x"))->DataType(1), pgWholeNumber);
-    EXPECT_EQ(widgets.pgrProperty->Items()->Item(Row("bmp"))->CellText(4), Q("..."));
-    EXPECT_EQ(widgets.pgrProperty->Items()->Item(Row("x"))->CellText(3), Q("Px|Eflag|Lmain"));
+    EXPECT_EQ(widgets->pgrProperty->Items()->Item(Row("x"))->DataType(1), pgWholeNumber);
+    EXPECT_EQ(widgets->pgrProperty->Items()->Item(Row("bmp"))->CellText(4), Q("..."));
+    EXPECT_EQ(widgets->pgrProperty->Items()->Item(Row("x"))->CellText(3), Q("Px|Eflag|Lmain"));
 
     // A locked row opens no editor.
     ClickCell(Row("hide"), 1);
-    EXPECT_TRUE(widgets.pgrProperty->txtInput()->isHidden());
+    EXPECT_TRUE(widgets->pgrProperty->txtInput()->isHidden());
 
     // A whole-number cell refuses letters.
     ClickCell(Row("x"), 1);
-    QLineEdit* input = widgets.pgrProperty->txtInput();
+    QLineEdit* input = widgets->pgrProperty->txtInput();
     ASSERT_FALSE(input->isHidden());
     QTest::keyClicks(input, Q("4a2")); // over the selected old value
     EXPECT_EQ(input->text(), Q("42"));
@@ -318,7 +318,7 @@ TEST_F(Editing, TemplateListOffersExternalTemplatesAndStoresTheName)
 {
     Click("Et|Lmain");
     const int row = Row("template");
-    PowGridItem* item = widgets.pgrProperty->Items()->Item(row).get();
+    PowGridItem* item = widgets->pgrProperty->Items()->Item(row).get();
     EXPECT_EQ(item->DataType(1), pgRowList);
     const clsComboList& list = item->ComboList(1);
     ASSERT_EQ(list.Count(), 4); // tref, tbase (reference file) and tbase, tother (this file)
@@ -400,13 +400,13 @@ TEST_F(Editing, AddElementLayerAndProperty)
     EXPECT_EQ(Raw("main", "title", "hide"), "<NOV>");
     EXPECT_EQ(Raw("main", "title", "onclick"), "\"\"");
     EXPECT_NE(Node("Px|Etitle|Lmain"), nullptr);
-    EXPECT_TRUE(widgets.pgrProperty->Items()->Item(Row("hide"))->LockEdit());
+    EXPECT_TRUE(widgets->pgrProperty->Items()->Item(Row("hide"))->LockEdit());
 
     dialogs.inputs.push_back(Q("extra"));
     RightClick("Lmain", "Add New Layer");
     EXPECT_NE(doc.Layers().ItemExist("extra"), nullptr);
     EXPECT_NE(Node("Lextra"), nullptr);
-    EXPECT_TRUE(session->Modified());
+    EXPECT_TRUE(document.Modified());
 }
 
 TEST_F(Editing, ARefusedNameIsOfferedAgainForCorrection)
@@ -460,7 +460,7 @@ TEST_F(Editing, RemoveCommands)
     // "Remove Object" on a template does nothing.
     RightClick("Ttbase[0]", "Remove Object");
     EXPECT_NE(doc.Templates().ItemExist("tbase[0]"), nullptr);
-    EXPECT_FALSE(session->Modified());
+    EXPECT_FALSE(document.Modified());
 
     // A property of a layer is removed too.
     RightClick("Pz|Lmain", "Remove Property");
@@ -470,24 +470,24 @@ TEST_F(Editing, RemoveCommands)
     RightClick("Px|Eb|Lmain", "Remove Property");
     EXPECT_EQ(Raw("main", "b", "x"), "(none)");
     EXPECT_EQ(Node("Px|Eb|Lmain"), nullptr);
-    EXPECT_EQ(session->CurrentElement, Element("main", "b"));
+    EXPECT_EQ(CurrentElement(), Element("main", "b"));
 
     RightClick("Eb|Lmain", "Remove Object");
     EXPECT_EQ(doc.Layers().Item("main")->SubElements().ItemExist("b"), nullptr);
     EXPECT_EQ(Node("Eb|Lmain"), nullptr);
     // The views show the node the tree selects next, not the removed element.
-    EXPECT_EQ(session->CurrentLayer, doc.Layers().Item("main"));
-    EXPECT_EQ(session->CurrentElement, Element("main", "c"));
-    EXPECT_EQ(widgets.tvwObjects->SelectedNode(), Node("Ec|Lmain"));
-    EXPECT_EQ(widgets.pgrProperty->Items()->Item(1)->CellText(2), Q("x"));
+    EXPECT_EQ(CurrentLayer(), doc.Layers().Item("main"));
+    EXPECT_EQ(CurrentElement(), Element("main", "c"));
+    EXPECT_EQ(widgets->tvwObjects->SelectedNode(), Node("Ec|Lmain"));
+    EXPECT_EQ(widgets->pgrProperty->Items()->Item(1)->CellText(2), Q("x"));
 
     RightClick("Lmain", "Remove Layer");
     EXPECT_EQ(doc.Layers().ItemExist("main"), nullptr);
     EXPECT_EQ(Node("Lmain"), nullptr);
     EXPECT_EQ(Node("Ea|Lmain"), nullptr);
     EXPECT_EQ(Node("Px|Ea|Lmain"), nullptr);
-    EXPECT_NE(session->CurrentLayer, doc.Layers().ItemExist("main"));
-    EXPECT_TRUE(session->Modified());
+    EXPECT_NE(CurrentLayer(), doc.Layers().ItemExist("main"));
+    EXPECT_TRUE(document.Modified());
 }
 
 TEST_F(Editing, PreviewHitTest)
@@ -495,25 +495,25 @@ TEST_F(Editing, PreviewHitTest)
     Click("Lmain");
     // a (z 2) over b and c (z 1).
     MouseDownInPreview(30, 30);
-    EXPECT_EQ(session->CurrentElement, Element("main", "a"));
-    EXPECT_EQ(widgets.tvwObjects->SelectedNode(), Node("Ea|Lmain"));
+    EXPECT_EQ(CurrentElement(), Element("main", "a"));
+    EXPECT_EQ(widgets->tvwObjects->SelectedNode(), Node("Ea|Lmain"));
     // b and c with equal z: the later one.
     MouseDownInPreview(55, 45);
-    EXPECT_EQ(session->CurrentElement, Element("main", "c"));
+    EXPECT_EQ(CurrentElement(), Element("main", "c"));
     // On a's left edge: a misses, nothing else is there, so the layer is selected.
     MouseDownInPreview(10, 20);
-    EXPECT_EQ(session->CurrentElement, nullptr);
-    EXPECT_EQ(session->CurrentLayer, doc.Layers().Item("main"));
-    EXPECT_EQ(widgets.tvwObjects->SelectedNode(), Node("Lmain"));
-    EXPECT_TRUE(widgets.mshObject->isHidden());
+    EXPECT_EQ(CurrentElement(), nullptr);
+    EXPECT_EQ(CurrentLayer(), doc.Layers().Item("main"));
+    EXPECT_EQ(widgets->tvwObjects->SelectedNode(), Node("Lmain"));
+    EXPECT_TRUE(widgets->mshObject->isHidden());
 }
 
 TEST_F(Editing, PointerPositionInTheStatusBar)
 {
     QString text;
     QObject::connect(
-        session.get(), &EditorSession::PointerPositionText, [&](const QString& t) { text = t; });
-    QTest::mouseMove(widgets.pctTemplate, QPoint(12, 345));
+        &views->Tool(), &SelectionTool::PointerPositionText, [&](const QString& t) { text = t; });
+    QTest::mouseMove(widgets->pctTemplate, QPoint(12, 345));
     EXPECT_EQ(text, Q("X:12 Y:345"));
 }
 
@@ -527,7 +527,8 @@ protected:
     // The middle of the framed element: it is dragged by its body.
     QPoint Centre() const
     {
-        return pointer->At(widgets.pctTemplate, widgets.mshObject->FrameRect().center().toPoint());
+        return pointer->At(
+            widgets->pctTemplate, widgets->mshObject->FrameRect().center().toPoint());
     }
     std::unique_ptr<PointerDriver> pointer;
 };
@@ -535,15 +536,15 @@ protected:
 TEST_F(Dragging, DraggingAnElementWithoutXAddsItsPosition)
 {
     Click("Enoxy|Lother");
-    ASSERT_FALSE(widgets.mshObject->isHidden());
+    ASSERT_FALSE(widgets->mshObject->isHidden());
     ASSERT_EQ(Raw("other", "noxy", "x"), "(none)");
     pointer->Drag(Centre(), { { 3, 2 }, { 17, 9 } });
     EXPECT_EQ(Raw("other", "noxy", "x"), "17");
     EXPECT_EQ(Raw("other", "noxy", "y"), "9");
     EXPECT_NE(Node("Px|Enoxy|Lother"), nullptr);
     EXPECT_EQ(Node("Px|Enoxy|Lother")->text(0), Q("x=17"));
-    EXPECT_EQ(widgets.mshObject->FrameRect().toRect(), QRect(17, 9, 40, 30));
-    EXPECT_TRUE(session->Modified());
+    EXPECT_EQ(widgets->mshObject->FrameRect().toRect(), QRect(17, 9, 40, 30));
+    EXPECT_TRUE(document.Modified());
     EXPECT_EQ(Raw("other", "noxy", "w"), "(none)");
 }
 
@@ -552,22 +553,22 @@ TEST_F(Dragging, TheFrameLeavesTheElementUncoveredAndAClickOnItSelectsWhatLiesAb
     // c lies below a where they overlap: its frame's handles stand outside it, and a click on its
     // body where a is drawn selects a, as a click on the preview does.
     Click("Ec|Lmain");
-    const QRect frame = widgets.mshObject->FrameRect().toRect();
+    const QRect frame = widgets->mshObject->FrameRect().toRect();
     EXPECT_EQ(frame, QRect(25, 25, 40, 30));
     for (int i = 0; i < MovableShape::HandleCount; ++i) {
-        QWidget* handle = widgets.mshObject->shpMove(i);
+        QWidget* handle = widgets->mshObject->shpMove(i);
         if (!handle->isVisible())
             continue;
         EXPECT_FALSE(frame.intersects(
-            QRect(widgets.mshObject->mapTo(widgets.pctTemplate, handle->pos()), handle->size())))
+            QRect(widgets->mshObject->mapTo(widgets->pctTemplate, handle->pos()), handle->size())))
             << i;
     }
-    const QPoint onA = pointer->At(widgets.pctTemplate, QPoint(30, 30));
+    const QPoint onA = pointer->At(widgets->pctTemplate, QPoint(30, 30));
     pointer->Press(onA);
     pointer->Release();
     Settle();
-    EXPECT_EQ(session->CurrentElement, Element("main", "a"));
-    EXPECT_FALSE(session->Modified());
+    EXPECT_EQ(CurrentElement(), Element("main", "a"));
+    EXPECT_FALSE(document.Modified());
 }
 
 TEST_F(Dragging, ReleaseWithoutMovementChangesNothing)
@@ -576,7 +577,7 @@ TEST_F(Dragging, ReleaseWithoutMovementChangesNothing)
     pointer->Press(Centre());
     pointer->Release();
     EXPECT_EQ(Raw("main", "a", "x"), "10");
-    EXPECT_FALSE(session->Modified());
+    EXPECT_FALSE(document.Modified());
 }
 
 TEST_F(Dragging, ThePreviewFollowsTheDragBeforeTheRelease)
@@ -586,7 +587,7 @@ TEST_F(Dragging, ThePreviewFollowsTheDragBeforeTheRelease)
     pointer->Press(start);
     pointer->MoveTo(start + QPoint(100, 150));
     // Drawn at its would-be place, not yet moved in the document.
-    const QImage& image = widgets.pctTemplate->Surface().Image();
+    const QImage& image = widgets->pctTemplate->Surface().Image();
     const QRgb moved = image.pixel(10 + 100 + 20, 10 + 150 + 15);
     EXPECT_NE(moved, image.pixel(10 + 100 + 60, 10 + 150 + 15));
     EXPECT_EQ(Raw("main", "a", "x"), "10");
@@ -598,14 +599,14 @@ TEST_F(Dragging, ThePreviewFollowsTheDragBeforeTheRelease)
 TEST_F(Dragging, LockHidesTheToolAndReleasingItShowsIt)
 {
     Click("Ea|Lmain");
-    session->SetLockMove(true); // what the toolbar's Lock button does
-    EXPECT_TRUE(widgets.mshObject->isHidden());
+    views->Tool().SetLockMove(true); // what the toolbar's Lock button does
+    EXPECT_TRUE(widgets->mshObject->isHidden());
     Click("Eb|Lmain");
-    EXPECT_TRUE(widgets.mshObject->isHidden());
-    EXPECT_EQ(session->CurrentElement, Element("main", "b"));
-    session->SetLockMove(false);
-    EXPECT_FALSE(widgets.mshObject->isHidden());
-    EXPECT_EQ(widgets.mshObject->FrameRect().toRect(), QRect(20, 20, 40, 30));
+    EXPECT_TRUE(widgets->mshObject->isHidden());
+    EXPECT_EQ(CurrentElement(), Element("main", "b"));
+    views->Tool().SetLockMove(false);
+    EXPECT_FALSE(widgets->mshObject->isHidden());
+    EXPECT_EQ(widgets->mshObject->FrameRect().toRect(), QRect(20, 20, 40, 30));
 }
 
 TEST(StoredText, ValuesReadBackAsStored)

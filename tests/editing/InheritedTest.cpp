@@ -3,6 +3,8 @@
 // edited where it stands.
 #include "EditingFixture.h"
 
+#include "editing/properties/PropertyPanel.h"
+
 #include <QMenu>
 
 namespace {
@@ -13,12 +15,13 @@ protected:
     QStringList Rows() const
     {
         QStringList out;
-        clsPowGridItems* items = widgets.pgrProperty->Items();
+        clsPowGridItems* items = widgets->pgrProperty->Items();
         for (int i = 1; i <= items->Count(); ++i) {
             PowGridItem* r = items->Item(i).get();
             if (r->TitleLine())
                 out << QStringLiteral("# ") + r->CellText(0);
-            else if (r->Key().startsWith(QStringLiteral("I:")))
+            else if (views->Panel().Rows().at(static_cast<std::size_t>(i - 1)).kind
+                == PropertyRow::Kind::Inherited)
                 out << r->CellText(0) + QLatin1Char('=') + r->CellText(1) + QStringLiteral(" [")
                         + r->CellText(4) + QLatin1Char(']');
             else
@@ -79,11 +82,11 @@ TEST_F(Inherited, AnInheritedRowIsDimmedAndOwnRowsAreBold)
 {
     Load("<template t color=#FF0000>\n<layer L>\n<text e x=1 template=t>\n");
     Click("Ee|LL");
-    clsPowGridItems* items = widgets.pgrProperty->Items();
+    clsPowGridItems* items = widgets->pgrProperty->Items();
     EXPECT_TRUE(items->Item(Row("x"))->FontBold());
     PowGridItem* inherited = items->Item(Row("color")).get();
     ASSERT_TRUE(inherited->ForeColor().has_value());
-    const QColor dim = widgets.pgrProperty->palette().color(QPalette::Disabled, QPalette::Text);
+    const QColor dim = widgets->pgrProperty->palette().color(QPalette::Disabled, QPalette::Text);
     EXPECT_EQ(*inherited->ForeColor(),
         static_cast<std::uint32_t>(dim.red() | dim.green() << 8 | dim.blue() << 16));
 }
@@ -120,14 +123,14 @@ TEST_F(Inherited, EditInTheDefinitionSelectsItsPropertyAndEditsItThere)
     ASSERT_GT(row, 0);
     dialogs.menuChoices.push_back(Q("Edit in TEMPLATE:t"));
     dialogs.inputs.push_back(Q("blue"));
-    const QPoint at = widgets.pgrProperty->CellRect(row, 1).center();
-    QTest::mouseClick(widgets.pgrProperty, Qt::RightButton, {}, at);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, widgets.pgrProperty->mapToGlobal(at));
-    QApplication::sendEvent(widgets.pgrProperty, &menu);
+    const QPoint at = widgets->pgrProperty->CellRect(row, 1).center();
+    QTest::mouseClick(widgets->pgrProperty, Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, widgets->pgrProperty->mapToGlobal(at));
+    QApplication::sendEvent(widgets->pgrProperty, &menu);
     Settle();
     EXPECT_EQ(dialogs.menusShown.value(0), Q("Inherited"));
     EXPECT_EQ(doc.Templates().Item("t")->Properties.Item("color")->value, "blue");
-    EXPECT_EQ(widgets.tvwObjects->SelectedNode(), Node("Pcolor|Tt"));
+    EXPECT_EQ(widgets->tvwObjects->SelectedNode(), Node("Pcolor|Tt"));
 }
 
 } // namespace

@@ -18,10 +18,10 @@ protected:
     void SetUp() override
     {
         EditingFixture::SetUp();
-        OpenElementsOnce(*widgets.tvwObjects);
+        OpenElementsOnce(*widgets->tvwObjects);
         field = new QLineEdit;
         window->layout()->addWidget(field);
-        filter = std::make_unique<TreeFilter>(*widgets.tvwObjects, *field);
+        filter = std::make_unique<TreeFilter>(*widgets->tvwObjects, *field);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -80,7 +80,7 @@ protected:
 
     // What the user sees: every node that is not hidden and whose ancestors are open, indented
     // by depth, one a line.
-    std::string Seen() const { return Seen(*widgets.tvwObjects); }
+    std::string Seen() const { return Seen(*widgets->tvwObjects); }
     static std::string Seen(const TreeView& tree)
     {
         std::string lines;
@@ -109,7 +109,7 @@ protected:
     std::vector<TreeView::Node*> Open() const
     {
         std::vector<TreeView::Node*> open;
-        for (QTreeWidgetItemIterator it(widgets.tvwObjects); *it; ++it)
+        for (QTreeWidgetItemIterator it(widgets->tvwObjects); *it; ++it)
             if ((*it)->isExpanded())
                 open.push_back(*it);
         return open;
@@ -212,7 +212,7 @@ TEST_F(TreeFilterTest, NarrowingAndWideningShowWhatTheTextTypedAfreshShows)
         secondField.clear();
         secondField.setText(Q(step.text));
         Settle();
-        EXPECT_EQ(Seen(*widgets.tvwObjects), Seen(second));
+        EXPECT_EQ(Seen(*widgets->tvwObjects), Seen(second));
         if (field->text() == Q("x=2")) {
             EXPECT_EQ(Seen(),
                 Lines({ "LAYER:main", "  SPRITE:b", "    x=20", "  SPRITE:c", "    x=25",
@@ -237,24 +237,24 @@ TEST_F(TreeFilterTest, EscRestoresTheExpansionAndTheCurrentNodeAndKeepsTheKeyFro
     Click("Eb|Lmain");
     const std::vector<TreeView::Node*> openBefore = Open();
     const std::string seenBefore = Seen();
-    ASSERT_EQ(session->CurrentElement, Element("main", "b"));
+    ASSERT_EQ(CurrentElement(), Element("main", "b"));
 
     Type("quoted");
     ASSERT_EQ(Seen(), Lines({ "LAYER:main", "  TEXT:q", "    text='Quoted text'" }));
     // While filtering the user picks another node and closes one that was open.
     Click("Ptext|Eq|Lmain");
-    ASSERT_EQ(session->CurrentElement, Element("main", "q"));
+    ASSERT_EQ(CurrentElement(), Element("main", "q"));
     Click("Lmain");
-    QTest::keyClick(widgets.tvwObjects, Qt::Key_Left);
+    QTest::keyClick(widgets->tvwObjects, Qt::Key_Left);
     ASSERT_FALSE(Node("Lmain")->isExpanded());
     FocusField();
     Press(Qt::Key_Escape);
     EXPECT_EQ(field->text(), QString());
     EXPECT_EQ(Open(), openBefore);
     EXPECT_EQ(Seen(), seenBefore);
-    EXPECT_EQ(widgets.tvwObjects->currentItem(), Node("Eb|Lmain"));
+    EXPECT_EQ(widgets->tvwObjects->currentItem(), Node("Eb|Lmain"));
     // The editor shows the node given back, as after a click on it.
-    EXPECT_EQ(session->CurrentElement, Element("main", "b"));
+    EXPECT_EQ(CurrentElement(), Element("main", "b"));
     EXPECT_EQ(windowEscs, 0);
 
     // With nothing to clear, Esc is the window's.
@@ -268,20 +268,20 @@ TEST_F(TreeFilterTest, ReturnOrDownGoesToTheFirstMatchInTheTree)
     Click("Ea|Lmain"); // hidden by the search below
     Type("x=2");
     Press(Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), widgets.tvwObjects);
-    EXPECT_EQ(widgets.tvwObjects->currentItem(), Node("Px|Eb|Lmain"));
+    EXPECT_EQ(QApplication::focusWidget(), widgets->tvwObjects);
+    EXPECT_EQ(widgets->tvwObjects->currentItem(), Node("Px|Eb|Lmain"));
     // The editor shows it, as after a click.
-    EXPECT_EQ(session->CurrentElement, Element("main", "b"));
+    EXPECT_EQ(CurrentElement(), Element("main", "b"));
     // The tree's own keys walk the matches.
-    QTest::keyClick(widgets.tvwObjects, Qt::Key_Down);
-    QTest::keyClick(widgets.tvwObjects, Qt::Key_Down);
-    EXPECT_EQ(widgets.tvwObjects->currentItem(), Node("Px|Ec|Lmain"));
+    QTest::keyClick(widgets->tvwObjects, Qt::Key_Down);
+    QTest::keyClick(widgets->tvwObjects, Qt::Key_Down);
+    EXPECT_EQ(widgets->tvwObjects->currentItem(), Node("Px|Ec|Lmain"));
 
     // A current node that is shown stays.
     FocusField();
     Press(Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), widgets.tvwObjects);
-    EXPECT_EQ(widgets.tvwObjects->currentItem(), Node("Px|Ec|Lmain"));
+    EXPECT_EQ(QApplication::focusWidget(), widgets->tvwObjects);
+    EXPECT_EQ(widgets->tvwObjects->currentItem(), Node("Px|Ec|Lmain"));
 }
 
 TEST_F(TreeFilterTest, EscSkipsWhatWasRemovedMeanwhile)
@@ -404,7 +404,7 @@ TEST_F(TreeFilterTest, PropertiesNotMadeYetAreSearchedAndMadeOnlyWhereOneMatches
          "e'>\n"
          "</layer>\n");
     // Made nodes are looked up in the view only: the tree's own lookup would make them.
-    auto made = [&](const char* key) { return widgets.tvwObjects->Find(key) != nullptr; };
+    auto made = [&](const char* key) { return widgets->tvwObjects->Find(key) != nullptr; };
     ASSERT_FALSE(made("Pz|Lmain"));
     Type("sprite");
     EXPECT_EQ(Seen(), Lines({ "LAYER:main", "  SPRITE:s", "  SPRITE:t" }));
@@ -443,7 +443,7 @@ TEST_F(TreeFilterTest, FocusSelectsTheTextSoThatTypingReplacesIt)
 {
     Type("box");
     Click("Ea|Lmain");
-    ASSERT_EQ(QApplication::focusWidget(), widgets.tvwObjects);
+    ASSERT_EQ(QApplication::focusWidget(), widgets->tvwObjects);
     filter->Focus();
     EXPECT_EQ(QApplication::focusWidget(), field);
     EXPECT_EQ(field->selectedText(), Q("box"));

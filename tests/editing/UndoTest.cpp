@@ -3,15 +3,15 @@
 #include "EditingFixture.h"
 
 #include "document/TemplateWriter.h"
-#include "editing/AddElementCommand.h"
-#include "editing/AddLayerCommand.h"
-#include "editing/AddPropertyCommand.h"
-#include "editing/MoveElementCommand.h"
-#include "editing/RemoveElementCommand.h"
-#include "editing/RemoveLayerCommand.h"
-#include "editing/RemovePropertyCommand.h"
-#include "editing/SetPropertyValueCommand.h"
-#include "editing/SetStringValueCommand.h"
+#include "editing/commands/AddElementCommand.h"
+#include "editing/commands/AddLayerCommand.h"
+#include "editing/commands/AddPropertyCommand.h"
+#include "editing/commands/MoveElementCommand.h"
+#include "editing/commands/RemoveElementCommand.h"
+#include "editing/commands/RemoveLayerCommand.h"
+#include "editing/commands/RemovePropertyCommand.h"
+#include "editing/commands/SetPropertyValueCommand.h"
+#include "editing/commands/SetStringValueCommand.h"
 
 #include <functional>
 #include <random>
@@ -75,7 +75,7 @@ protected:
     State Now()
     {
         Settle();
-        return { Dump(doc), WriteTemplateText(doc), TreeDump(*widgets.tvwObjects) };
+        return { Dump(doc), WriteTemplateText(doc), TreeDump(*widgets->tvwObjects) };
     }
     QUndoStack& Stack() { return document.UndoStack(); }
 };
@@ -84,7 +84,7 @@ TEST_F(Undo, EveryKindOfEditUndoesAndRedoesExactly)
 {
     const struct Row {
         const char* kind;
-        std::function<QUndoCommand*()> make;
+        std::function<EditCommand*()> make;
         const char* text;
     } rows[] = {
         { "set value",
@@ -142,19 +142,19 @@ TEST_F(Undo, EveryKindOfEditUndoesAndRedoesExactly)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
         // Every node is built, so the tree shows all that changes.
-        widgets.tvwObjects->expandAll();
+        widgets->tvwObjects->expandAll();
         const State before = Now();
-        ASSERT_FALSE(session->Modified());
-        QUndoCommand* command = row.make();
+        ASSERT_FALSE(document.Modified());
+        EditCommand* command = row.make();
         ASSERT_NE(command, nullptr);
         EXPECT_EQ(command->text(), Q(row.text));
-        session->Push(command);
+        document.Submit(command);
         const State after = Now();
         EXPECT_NE(after.dump, before.dump);
-        EXPECT_TRUE(session->Modified());
+        EXPECT_TRUE(document.Modified());
         Stack().undo();
         ExpectSame(Now(), before);
-        EXPECT_FALSE(session->Modified());
+        EXPECT_FALSE(document.Modified());
         Stack().redo();
         ExpectSame(Now(), after);
         Stack().undo();
@@ -165,13 +165,13 @@ TEST_F(Undo, EveryKindOfEditUndoesAndRedoesExactly)
 TEST_F(Undo, NudgesOfOneElementWithinASecondAreOneStep)
 {
     for (int i = 1; i <= 5; ++i)
-        session->Push(new MoveElementCommand(
+        document.Submit(new MoveElementCommand(
             document, Element("main", "a"), 10 + i, 10, MoveElementCommand::Kind::Nudge));
     EXPECT_EQ(Stack().count(), 1);
     EXPECT_EQ(Raw("main", "a", "x"), "15");
     // A drag is a step of its own, and so is a nudge of another element.
-    session->Push(new MoveElementCommand(document, Element("main", "a"), 40, 40));
-    session->Push(new MoveElementCommand(
+    document.Submit(new MoveElementCommand(document, Element("main", "a"), 40, 40));
+    document.Submit(new MoveElementCommand(
         document, Element("main", "b"), 1, 1, MoveElementCommand::Kind::Nudge));
     EXPECT_EQ(Stack().count(), 3);
     Stack().undo();
@@ -186,9 +186,9 @@ TEST_F(Undo, UndoingSelectsTheRestoredNodeAndUndoingAnAddItsParent)
     ASSERT_EQ(Node("Eb|Lmain"), nullptr);
     Stack().undo();
     Settle();
-    EXPECT_EQ(widgets.tvwObjects->SelectedNode(), Node("Eb|Lmain"));
-    EXPECT_EQ(session->CurrentElement, Element("main", "b"));
-    EXPECT_EQ(widgets.mshObject->FrameRect().toRect(), QRect(20, 20, 40, 30));
+    EXPECT_EQ(widgets->tvwObjects->SelectedNode(), Node("Eb|Lmain"));
+    EXPECT_EQ(CurrentElement(), Element("main", "b"));
+    EXPECT_EQ(widgets->mshObject->FrameRect().toRect(), QRect(20, 20, 40, 30));
 
     dialogs.inputs = { Q("fresh") };
     RightClick("Lmain", "SPRITE");
@@ -196,8 +196,8 @@ TEST_F(Undo, UndoingSelectsTheRestoredNodeAndUndoingAnAddItsParent)
     Stack().undo();
     Settle();
     EXPECT_EQ(Node("Efresh|Lmain"), nullptr);
-    EXPECT_EQ(widgets.tvwObjects->SelectedNode(), Node("Lmain"));
-    EXPECT_EQ(session->CurrentLayer, doc.Layers().Item("main"));
+    EXPECT_EQ(widgets->tvwObjects->SelectedNode(), Node("Lmain"));
+    EXPECT_EQ(CurrentLayer(), doc.Layers().Item("main"));
 }
 
 // 200 edits of every kind, chosen by a seeded generator, then all undone and all redone.
@@ -230,7 +230,7 @@ TEST(UndoExample, ARandomSequenceUndoesToTheOriginalFileAndRedoesToTheEdited)
         const std::int32_t children = layer->HasSubElements() ? layer->SubElements().Count() : 0;
         ElementPtr element = children > 0 ? layer->SubElements().Item(1 + pick(children)) : layer;
         const std::int32_t properties = element->Properties.Count();
-        QUndoCommand* command = nullptr;
+        EditCommand* command = nullptr;
         switch (pick(8)) {
         case 0:
             if (properties > 0)
@@ -268,7 +268,7 @@ TEST(UndoExample, ARandomSequenceUndoesToTheOriginalFileAndRedoesToTheEdited)
             break;
         }
         if (command) {
-            document.Push(command);
+            document.Submit(command);
             ++pushed;
         }
     }

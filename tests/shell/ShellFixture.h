@@ -9,7 +9,9 @@
 #include "controls/MovableShape.h"
 #include "controls/Splitter.h"
 #include "document/TemplateReader.h"
-#include "editing/EditorSession.h"
+#include "editing/EditorDocument.h"
+#include "editing/EditorViews.h"
+#include "editing/ObjectTree.h"
 #include "editing/PreviewWidget.h"
 #include "editing/TreeView.h"
 #include "grid/PowGrid.h"
@@ -77,7 +79,7 @@ protected:
     // clicking it; null, with a failure, when there is none.
     TreeView::Node* Reveal(const std::string& key)
     {
-        TreeView::Node* node = window->Session().Tree().Find(key);
+        TreeView::Node* node = window->Views().Tree().Find(key);
         EXPECT_NE(node, nullptr) << key;
         if (!node)
             return nullptr;

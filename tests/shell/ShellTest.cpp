@@ -23,7 +23,7 @@ TEST_F(Shell, OpenReadsTheReferenceFilesFirstAndKeepsTheirTemplatesOut)
     EXPECT_TRUE(doc.Fonts().Item("base_font")->bExternal);
     EXPECT_EQ(window->tvwObjects->Find("Tbtn_base"), nullptr);
     EXPECT_NE(window->tvwObjects->Find("Lmain_menu"), nullptr);
-    EXPECT_FALSE(window->Session().Modified());
+    EXPECT_FALSE(window->Doc().Modified());
     EXPECT_EQ(dialogs->filePresets.value(0), QStringLiteral("Ovrin8 Template Editor: "));
 }
 
@@ -80,7 +80,7 @@ TEST_F(Shell, SaveAsksBeforeOverwritingAndKeepsABackup)
     ReadFileBytes(mainFile, before);
     Click("Etitle|Lmain_menu");
     TypeValue("x", "5");
-    EXPECT_TRUE(window->Session().Modified());
+    EXPECT_TRUE(window->Doc().Modified());
 
     // Declined: nothing written, not even the backup.
     dialogs->saveFiles.push_back(Q(mainFile));
@@ -109,7 +109,7 @@ TEST_F(Shell, SaveAsksBeforeOverwritingAndKeepsABackup)
     // Nothing of the reference files was written into it.
     EXPECT_EQ(saved.Templates().ItemExist("btn_base"), nullptr);
     EXPECT_EQ(saved.Headers().Count(), 2);
-    EXPECT_FALSE(window->Session().Modified());
+    EXPECT_FALSE(window->Doc().Modified());
 
     // A new name asks nothing and makes no backup.
     const std::string other = folder / "skin/800_480/ui/copy.ui";
@@ -174,7 +174,7 @@ TEST_F(Shell, UnsavedChangesAreAskedAbout)
     // Cancel keeps everything; No opens without saving.
     dialogs->answers.push_back(EditorDialogs::Answer::Cancel);
     Press("Open");
-    EXPECT_TRUE(window->Session().Modified());
+    EXPECT_TRUE(window->Doc().Modified());
     EXPECT_TRUE(dialogs->openFiles.empty() || dialogs->filePresets.size() == 1);
     QCloseEvent refuse;
     dialogs->answers.push_back(EditorDialogs::Answer::Cancel);
@@ -182,7 +182,7 @@ TEST_F(Shell, UnsavedChangesAreAskedAbout)
     EXPECT_FALSE(refuse.isAccepted());
     dialogs->answers.push_back(EditorDialogs::Answer::No);
     Open();
-    EXPECT_FALSE(window->Session().Modified());
+    EXPECT_FALSE(window->Doc().Modified());
     std::string text;
     ReadFileBytes(mainFile, text);
     EXPECT_EQ(text.find("x=1 "), std::string::npos);
@@ -249,7 +249,7 @@ TEST_F(Shell, PrevAndNextStepThroughLayersAndStates)
     EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Smain"));
     Press("Prev");
     EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Ldestinations"));
-    EXPECT_EQ(window->Session().CurrentLayer, window->Document().Layers().Item("destinations"));
+    EXPECT_EQ(window->Doc().Selected().Layer(), window->Document().Layers().Item("destinations"));
     Press("Next");
     EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Smain"));
     Press("Next");
@@ -291,7 +291,7 @@ TEST_F(Shell, NoPathSavesAFolderView)
         ASSERT_TRUE(window->FolderView());
         Click("Etitle|Lmain_menu");
         TypeValue("x", "7");
-        ASSERT_TRUE(window->Session().Modified());
+        ASSERT_TRUE(window->Doc().Modified());
         // What saved the merged view before: yes to the question, the first file confirmed.
         dialogs->answers = { EditorDialogs::Answer::Yes, EditorDialogs::Answer::Yes };
         dialogs->saveFiles = { Q(listedFirst) };
@@ -308,7 +308,7 @@ TEST_F(Shell, NoPathSavesAFolderView)
             dialogs->folders.push_back(Q(folder / "skin/800_480/ui"));
             dialogs->openFiles.push_back(Q(mainFile));
             Press(row.path);
-            EXPECT_TRUE(window->Session().Modified()); // "Yes" is no answer to discard
+            EXPECT_TRUE(window->Doc().Modified()); // "Yes" is no answer to discard
         }
         EXPECT_EQ(Bytes(listedFirst), before);
         EXPECT_FALSE(FileExists(folder / "skin/800_480/ui/main_800_480.bak"));
@@ -351,7 +351,7 @@ TEST_F(Shell, ElementsOfReferenceFilesAreDimmedAndTheirEditsRefused)
                   ->Properties.PropertyExist("x")
                   ->value,
         "1");
-    EXPECT_FALSE(window->Session().Modified());
+    EXPECT_FALSE(window->Doc().Modified());
     // The file's own elements stay editable and plain.
     EXPECT_FALSE(window->tvwObjects->Find("Lmain_menu")->foreground(0).style() != Qt::NoBrush
         && window->tvwObjects->Find("Lmain_menu")->foreground(0).color()
@@ -493,7 +493,7 @@ TEST_F(ShellUndo, UndoAfterADragPutsTheElementBackAndTheGridShowsIt)
     EXPECT_EQ(Raw("main_menu", "navigate", "y"), "112");
     EXPECT_EQ(GridValue("x"), QStringLiteral("30"));
     EXPECT_EQ(GridValue("y"), QStringLiteral("112"));
-    EXPECT_FALSE(window->Session().Modified());
+    EXPECT_FALSE(window->Doc().Modified());
     Keys(QKeySequence::Redo);
     EXPECT_EQ(Raw("main_menu", "navigate", "x"), "60");
     // Ctrl+Y redoes as well, on every system.
@@ -592,7 +592,7 @@ TEST_F(ShellUndo, EveryKindOfEditThroughTheWindowSavesTheExpectedFile)
     dialogs->inputs.push_back(QStringLiteral("Leave"));
     {
         TreeView* tree = window->tvwObjects;
-        TreeView::Node* node = window->Session().Tree().Find("Ptext|Equit|Lmain_menu");
+        TreeView::Node* node = window->Views().Tree().Find("Ptext|Equit|Lmain_menu");
         ASSERT_NE(node, nullptr);
         for (TreeView::Node* up = node->parent(); up; up = up->parent())
             up->setExpanded(true);

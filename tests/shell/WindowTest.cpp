@@ -3,8 +3,8 @@
 // changed on disk, and dropping files on the window.
 #include "ShellFixture.h"
 
-#include "editing/ProblemsPanel.h"
-#include "editing/StructureMenus.h"
+#include "editing/panels/ProblemsPanel.h"
+#include "editing/panels/StructureMenus.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -161,7 +161,7 @@ TEST_F(Window, CtrlFFiltersTheTreeAndReturnGoesToTheMatch)
     QTest::keyClick(window->txtFilter, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), tree);
     EXPECT_EQ(tree->currentItem(), match);
-    EXPECT_EQ(window->Session().CurrentElement.get(),
+    EXPECT_EQ(window->Doc().Selected().Element().get(),
         window->Document().Layers().Item("main_menu")->SubElements().Item("navigate").get());
 
     // Esc in the field gives the whole tree back.
@@ -192,11 +192,11 @@ TEST_F(Window, ClicksDragsAndTheStatusBarStayInTemplatePixelsAtEveryZoom)
         pointer.Press(Shown(inside));
         pointer.Release();
         QApplication::processEvents();
-        ASSERT_EQ(window->Session().CurrentElement,
+        ASSERT_EQ(window->Doc().Selected().Element(),
             window->Document().Layers().Item("main_menu")->SubElements().Item("navigate"));
         // The frame lies on the element as it is shown.
         MovableShape* tool = window->mshObject;
-        const ElementPtr& e = window->Session().CurrentElement;
+        const ElementPtr& e = window->Doc().Selected().Element();
         EXPECT_EQ(tool->FrameRect().toRect(),
             window->pctTemplate->ToWidget(QRect(e->X, e->y, e->Width, e->Height)));
         // Dragging by 30 pixels of the screen moves by 30 / zoom template pixels.
@@ -340,7 +340,7 @@ TEST_F(Window, WithUnsavedChangesABarOffersToReloadOrKeepThem)
     QApplication::processEvents();
     EXPECT_NE(window->tvwObjects->Find("Lagain"), nullptr);
     EXPECT_EQ(Raw("main_menu", "title", "x"), "0");
-    EXPECT_FALSE(window->Session().Modified());
+    EXPECT_FALSE(window->Doc().Modified());
 
     // A file that disappears is reported the same way.
     std::filesystem::remove(mainFile);
@@ -429,9 +429,8 @@ TEST_F(Problems, ADoubleClickSelectsTheElementAndAChangeMendsTheList)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
-    EXPECT_EQ(
-        window->tvwObjects->SelectedNode(), window->Session().Tree().Find("Pbmp|Epic|Lbroken"));
-    EXPECT_EQ(window->Session().CurrentElement->strName, "pic");
+    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->Views().Tree().Find("Pbmp|Epic|Lbroken"));
+    EXPECT_EQ(window->Doc().Selected().Element()->strName, "pic");
     // The picture named right: one problem less once the change is drawn.
     TypeValue("bmp", "btn_main.bmp");
     QApplication::processEvents();
@@ -460,7 +459,7 @@ QStringList CheckLines(const std::string& file, const std::string& skin)
 QStringList ListLines(frmEditor& window)
 {
     QStringList lines;
-    for (const Problem& p : window.Session().Problems()->Problems()) {
+    for (const Problem& p : window.Views().Problems().Problems()) {
         const bool line = p.kind == Problem::Kind::LineNotKept;
         lines << Q(p.file + "\t"
             + (line                     ? ""

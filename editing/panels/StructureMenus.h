@@ -1,7 +1,8 @@
 #pragma once
 // The object tree's context menus and the structure commands behind them (add an element, a
-// layer or a property, remove the selected node), and the double-click edit of a property node.
-// Each runs as one edit command; names are asked for with the input box and checked.
+// layer or a property, remove the selected node), the Edit menu's commands on the selected node,
+// and the double-click edit of a property node. Each runs as one edit command; names are asked
+// for with the input box and checked. What is selected comes from the document's selection.
 
 #include <QObject>
 #include <QStringList>
@@ -10,18 +11,26 @@
 #include <string>
 #include <string_view>
 
-class EditorSession;
+class EditorDialogs;
+class EditorDocument;
 class QMenu;
+class QPoint;
+class QWidget;
 
 class StructureMenus : public QObject {
     Q_OBJECT
 public:
-    explicit StructureMenus(EditorSession& session);
+    // The menus are children of menuParent (the tree).
+    StructureMenus(EditorDocument& document, EditorDialogs& dialogs, QWidget& menuParent,
+        QObject* parent = nullptr);
 
     // The element types of the "Add Object" menu, in its order.
     static const QStringList& ObjectTypes();
     // The default raw value of a new property with this (lower-case) name.
     static std::string DefaultPropertyValue(std::string_view name);
+
+    // A right click on the node with this key: selects it, then pops up its menu.
+    void PopupFor(const std::string& nodeKey, const QPoint& globalPosition);
 
     void AddElement(const QString& type);
     void AddLayer();
@@ -30,9 +39,9 @@ public:
     // The double click on a property node: edits its value through the input box.
     void EditSelectedPropertyValue();
 
-    // The Edit menu's commands on the tree's selected node: Delete removes an element or a
-    // property (as Remove Object and Remove Property do), Duplicate adds a copy of an element
-    // after it and selects it, Select Parent selects the node the selected one belongs to.
+    // The Edit menu's commands on the selected node: Delete removes an element or a property (as
+    // Remove Object and Remove Property do), Duplicate adds a copy of an element after it and
+    // selects it, Select Parent selects the node the selected one belongs to.
     void DeleteSelected();
     void DuplicateSelected();
     void SelectParent();
@@ -43,12 +52,11 @@ public:
     QMenu* mnuProperty = nullptr;
 
 private:
-    void TreeMouseDown(Qt::MouseButton button, const QPoint& position);
     // Asks for a name with the input box; nothing when cancelled or empty. A refused name is
     // offered again for correction.
     std::optional<std::string> AskName(const QString& prompt, const QString& title);
-    // Clicks the node the tree selects after a removal, so every view shows it.
-    void ShowSelectedAfterRemoval();
+    const std::string& SelectedKey() const;
 
-    EditorSession& mSession;
+    EditorDocument& mDocument;
+    EditorDialogs& mDialogs;
 };

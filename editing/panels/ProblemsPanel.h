@@ -1,8 +1,8 @@
 #pragma once
 // The problems list beside the information box: every picture the open file names that cannot be
 // found, every template or font name that no definition has, and every line the reader did not
-// keep, built anew after Open and after each change. A double click selects what a problem is
-// about.
+// keep, built when a document is opened and after each change. A double click selects what a
+// problem is about.
 
 #include "render/Problems.h"
 
@@ -12,16 +12,19 @@
 #include <utility>
 #include <vector>
 
-class EditorSession;
+class ApplicationValues;
+class EditorDocument;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 class ProblemsPanel : public QObject {
     Q_OBJECT
 public:
-    ProblemsPanel(EditorSession& session, QTreeWidget& list);
+    ProblemsPanel(EditorDocument& document, const ApplicationValues& values, QTreeWidget& list,
+        QObject* parent = nullptr);
 
-    // The lines the reader did not keep, file by file, as the last Open or All read them.
+    // The lines the reader did not keep, file by file, as the last Open or All read them; given
+    // while the document is read, before it is announced.
     void SetReadReports(std::vector<std::pair<std::string, ReadReport>> reports);
     // Builds the list anew now; RequestRebuild does it once when the event loop next turns.
     void Rebuild();
@@ -34,7 +37,8 @@ Q_SIGNALS:
 private:
     void Activated(QTreeWidgetItem* item);
 
-    EditorSession& mSession;
+    EditorDocument& mDocument;
+    const ApplicationValues& mValues;
     QTreeWidget& mList;
     std::vector<std::pair<std::string, ReadReport>> mReports;
     std::vector<Problem> mProblems;

@@ -21,16 +21,15 @@ void AddElementCommand::Apply()
 {
     if (!mElement) {
         // Made whole before the views hear of it.
-        mElement = mDocument.AddElement(
-            mParent, mName, mType, mPosition, [this](clsElement& e) { Fill(e); });
+        mElement = AddElement(mParent, mName, mType, mPosition, [this](clsElement& e) { Fill(e); });
         const clsElements& list = mParent ? mParent->SubElements() : mDocument.Document().Layers();
         mPosition = list.PositionOf(mElement->IDKey);
     } else {
-        mDocument.InsertElement(mParent, mElement, mPosition);
+        InsertElement(mParent, mElement, mPosition);
     }
 }
 
 void AddElementCommand::Revert()
 {
-    mDocument.TakeElement(mParent, mElement);
+    TakeElement(mParent, mElement);
 }

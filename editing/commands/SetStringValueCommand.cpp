@@ -1,6 +1,6 @@
 #include "SetStringValueCommand.h"
 
-#include "StoredText.h"
+#include "editing/properties/StoredText.h"
 
 std::unique_ptr<SetStringValueCommand> SetStringValueCommand::Create(EditorDocument& document,
     ElementPtr owner, PropertyPtr property, std::string_view text, std::string& refusal)

@@ -21,24 +21,24 @@ void MoveElementCommand::ApplyOne(Coordinate& c)
         c.property = mElement->Properties.PropertyExist(c.name);
         if (!c.property) {
             c.added = true;
-            c.property = mDocument.AddProperty(mElement, c.name, "");
+            c.property = AddProperty(mElement, c.name, "");
             c.position = mElement->Properties.Count();
         } else {
             c.oldRaw = c.property->value;
         }
     } else if (c.added) {
-        mDocument.InsertProperty(mElement, c.property, c.position);
+        InsertProperty(mElement, c.property, c.position);
     }
-    mDocument.SetValue(mElement, c.property, c.newRaw);
+    SetValue(mElement, c.property, c.newRaw);
 }
 
 void MoveElementCommand::RevertOne(Coordinate& c)
 {
     if (c.added) {
-        mDocument.TakeProperty(mElement, c.property);
+        TakeProperty(mElement, c.property);
         c.property->value.clear();
     } else {
-        mDocument.SetValue(mElement, c.property, c.oldRaw);
+        SetValue(mElement, c.property, c.oldRaw);
     }
 }
 

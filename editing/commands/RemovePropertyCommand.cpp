@@ -15,13 +15,13 @@ RemovePropertyCommand::RemovePropertyCommand(
 
 void RemovePropertyCommand::Apply()
 {
-    mPosition = mDocument.TakeProperty(mOwner, mProperty);
+    mPosition = TakeProperty(mOwner, mProperty);
 }
 
 void RemovePropertyCommand::Revert()
 {
     if (mPosition > 0)
-        mDocument.InsertProperty(mOwner, mProperty, mPosition);
+        InsertProperty(mOwner, mProperty, mPosition);
 }
 
 std::string RemovePropertyCommand::SelectionAfterUndo() const

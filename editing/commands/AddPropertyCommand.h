@@ -9,6 +9,7 @@ public:
         EditorDocument& document, ElementPtr owner, std::string name, std::string raw);
     // The property added by the last run.
     const PropertyPtr& Property() const { return mProperty; }
+    ElementPtr Subject() const override { return mOwner; }
 
 protected:
     void Apply() override;

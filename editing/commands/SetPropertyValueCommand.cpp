@@ -16,10 +16,10 @@ SetPropertyValueCommand::SetPropertyValueCommand(
 
 void SetPropertyValueCommand::Apply()
 {
-    mDocument.SetValue(mOwner, mProperty, mNew);
+    SetValue(mOwner, mProperty, mNew);
 }
 
 void SetPropertyValueCommand::Revert()
 {
-    mDocument.SetValue(mOwner, mProperty, mOld);
+    SetValue(mOwner, mProperty, mOld);
 }

@@ -1,77 +1,89 @@
 #include "SelectionTool.h"
 
-#include "EditorSession.h"
-#include "MoveElementCommand.h"
-#include "PreviewWidget.h"
-#include "PropertyPanel.h"
+#include "PreviewController.h"
 #include "controls/MovableShape.h"
 #include "document/Numbers.h"
-#include "grid/PowGrid.h"
+#include "editing/EditorDocument.h"
+#include "editing/PreviewWidget.h"
+#include "editing/commands/MoveElementCommand.h"
 #include "render/ElementValues.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScrollArea>
 
-#include <QPlainTextEdit>
 #include <cmath>
 
-SelectionTool::SelectionTool(EditorSession& session)
-    : mSession(session)
+SelectionTool::SelectionTool(EditorDocument& document, PreviewController& controller,
+    PreviewWidget& preview, MovableShape& tool, QObject* parent)
+    : QObject(parent)
+    , mDocument(document)
+    , mController(controller)
+    , mPreview(preview)
+    , mTool(tool)
 {
-    const EditorSession::Widgets& w = mSession.Views();
-    connect(w.pctTemplate, &PreviewWidget::MouseDown, this,
+    connect(&preview, &PreviewWidget::MouseDown, this,
         [this](Qt::MouseButton, int x, int y) { PreviewMouseDown(x, y); });
-    connect(w.pctTemplate, &PreviewWidget::MouseMove, this, &SelectionTool::PreviewMouseMove);
+    connect(&preview, &PreviewWidget::MouseMove, this, [this](int x, int y) {
+        Q_EMIT PointerPositionText(QStringLiteral("X:%1 Y:%2").arg(x).arg(y));
+    });
+    // The frame stands where the last drawing put the element.
+    connect(&controller, &PreviewController::Drawn, this, &SelectionTool::PositionMovingTool);
+    connect(&preview, &PreviewWidget::ZoomChanged, this, &SelectionTool::PositionMovingTool);
 
     // The preview takes the keyboard when clicked: the arrow keys nudge the selection.
-    w.pctTemplate->setFocusPolicy(Qt::StrongFocus);
-    w.pctTemplate->installEventFilter(this);
-    connect(w.pctTemplate, &PreviewWidget::ZoomChanged, this, [this] { PositionMovingTool(); });
+    preview.setFocusPolicy(Qt::StrongFocus);
+    preview.installEventFilter(this);
 
-    MovableShape* tool = w.mshObject;
-    tool->SetLockWidthResize(true);
-    tool->SetLockHeightResize(true);
-    tool->SetGridAlignSize(0);
+    tool.SetLockWidthResize(true);
+    tool.SetLockHeightResize(true);
+    tool.SetGridAlignSize(0);
     // The handles stand outside the element, so that they never cover a small one, and the
     // element itself is dragged by its body; a click on it selects what lies below.
-    tool->SetHandlesOutside(true);
-    tool->SetContainer(w.pctTemplate);
-    tool->hide();
-    tool->installEventFilter(this);
-    connect(tool, &MovableShape::StartMove, this, &SelectionTool::StartMove);
-    connect(tool, &MovableShape::Change, this, &SelectionTool::Change);
-    connect(tool, &MovableShape::BodyClick, this, [this](QPoint at) {
-        const QPoint pixel = mSession.Views().pctTemplate->ToSurface(at);
+    tool.SetHandlesOutside(true);
+    tool.SetContainer(&preview);
+    tool.hide();
+    tool.installEventFilter(this);
+    connect(&tool, &MovableShape::StartMove, this, &SelectionTool::StartMove);
+    connect(&tool, &MovableShape::Change, this, &SelectionTool::Change);
+    connect(&tool, &MovableShape::BodyClick, this, [this](QPoint at) {
+        const QPoint pixel = mPreview.ToSurface(at);
         PreviewMouseDown(pixel.x(), pixel.y());
     });
+}
+
+void SelectionTool::SetLockMove(bool locked)
+{
+    mLockMove = locked;
+    if (locked)
+        mTool.hide();
+    else
+        PositionMovingTool();
 }
 
 void SelectionTool::PositionMovingTool()
 {
     mDragging = false;
-    const EditorSession::Widgets& w = mSession.Views();
-    MovableShape* tool = w.mshObject;
-    const ElementPtr& element = mSession.CurrentElement;
+    const Selection& selection = mDocument.Selected();
+    const ElementPtr& element = selection.Element();
     if (!element) {
-        tool->hide();
-        mSession.Panel().Fill(nullptr);
+        mTool.hide();
         return;
     }
     // The frame stands in the preview's pixels, whatever its zoom.
     const QRect box
-        = w.pctTemplate->ToWidget(QRect(element->X, element->y, element->Width, element->Height));
-    tool->setVisible(!mSession.LockMove());
-    tool->SetFrameRect(QRectF(box));
-    tool->raise();
-    ScrollIntoView(box);
-    mSession.Panel().Fill(element.get());
+        = mPreview.ToWidget(QRect(element->X, element->y, element->Width, element->Height));
+    mTool.setVisible(!mLockMove);
+    mTool.SetFrameRect(QRectF(box));
+    mTool.raise();
+    // What was clicked in the preview stays under the pointer.
+    if (selection.LastOrigin() != Selection::Origin::Preview)
+        ScrollIntoView(box);
 }
 
 void SelectionTool::ScrollIntoView(const QRect& widgetRect)
 {
-    QWidget* preview = mSession.Views().pctTemplate;
-    for (QWidget* up = preview->parentWidget(); up; up = up->parentWidget()) {
+    for (QWidget* up = mPreview.parentWidget(); up; up = up->parentWidget()) {
         if (auto* area = qobject_cast<QScrollArea*>(up)) {
             const QPoint centre = widgetRect.center();
             area->ensureVisible(
@@ -79,17 +91,6 @@ void SelectionTool::ScrollIntoView(const QRect& widgetRect)
             return;
         }
     }
-}
-
-void SelectionTool::HideMovingTool(bool redrawGrid)
-{
-    mDragging = false;
-    const EditorSession::Widgets& w = mSession.Views();
-    w.mshObject->hide();
-    mSession.CurrentElement = nullptr;
-    mSession.CurrentLayer = nullptr;
-    mSession.Panel().Fill(nullptr, redrawGrid);
-    w.txtInfo->clear();
 }
 
 clsElement* SelectionTool::HitTest(const clsElement& layer, int px, int py) const
@@ -115,7 +116,7 @@ clsElement* SelectionTool::HitTest(const clsElement& layer, int px, int py) cons
             || e.NodeKey.empty())
             continue;
         const std::int32_t depth
-            = ValueOrDefault(mSession.Document().GetElementValue("z", e), defaultDepth);
+            = ValueOrDefault(mDocument.Document().GetElementValue("z", e), defaultDepth);
         if (!hit || depth >= hitDepth) {
             hit = &e;
             hitDepth = depth;
@@ -126,71 +127,55 @@ clsElement* SelectionTool::HitTest(const clsElement& layer, int px, int py) cons
 
 void SelectionTool::PreviewMouseDown(int px, int py)
 {
-    if (!mSession.CurrentLayer)
+    Selection& selection = mDocument.Selected();
+    const ElementPtr layerPtr = selection.Layer();
+    if (!layerPtr)
         return;
-    clsElement& layer = *mSession.CurrentLayer;
+    const clsElement& layer = *layerPtr;
     clsElement* hit = nullptr;
     if (layer.ElementType() == "STATE") {
         // A state shows the layers it uses: an element of the one drawn last under the point is
         // selected in its own layer.
-        const std::vector<ElementPtr>& drawn = mSession.Renderer().LayersDrawn();
+        const std::vector<ElementPtr>& drawn = mController.Renderer().LayersDrawn();
         for (auto it = drawn.rbegin(); it != drawn.rend() && !hit; ++it)
             hit = HitTest(**it, px, py);
     } else {
         hit = HitTest(layer, px, py);
     }
-
-    TreeView* tree = mSession.Views().tvwObjects;
-    if (TreeView::Node* selected = tree->SelectedNode())
-        tree->Collapse(selected);
-    TreeView::Node* node = tree->Find(hit ? hit->NodeKey : layer.NodeKey);
-    if (!node)
+    const std::string& key = hit ? hit->NodeKey : layer.NodeKey;
+    if (key.empty())
         return;
     // A press beside every element of the layer already shown alone would draw the same again.
-    if (!hit && !mSession.CurrentElement && node == tree->SelectedNode()
-        && mSession.CurrentLayer.get() == &layer)
+    if (!hit && !selection.Element() && key == selection.NodeKey())
         return;
-    mSession.NodeClick(node);
-    tree->SetSelectedNode(node);
-}
-
-void SelectionTool::PreviewMouseMove(int x, int y)
-{
-    Q_EMIT mSession.PointerPositionText(QStringLiteral("X:%1 Y:%2").arg(x).arg(y));
+    selection.SelectNode(key, Selection::Origin::Preview);
 }
 
 void SelectionTool::StartMove()
 {
     mDragging = true;
-    mDragStart = mSession.Views().mshObject->pos();
-    if (const ElementPtr& e = mSession.CurrentElement)
+    mDragStart = mTool.pos();
+    if (const ElementPtr& e = mDocument.Selected().Element())
         mDragBase = QPoint(e->XProperty, e->YProperty);
 }
 
 bool SelectionTool::eventFilter(QObject* watched, QEvent* event)
 {
-    // While the tool is dragged, the preview shows the element where the release would put it.
-    const EditorSession::Widgets& w = mSession.Views();
-    if (watched == w.pctTemplate && event->type() == QEvent::KeyPress)
+    if (watched == &mPreview && event->type() == QEvent::KeyPress)
         return Nudge(static_cast<QKeyEvent*>(event));
-    if (watched == w.mshObject && event->type() == QEvent::Move && mDragging
-        && mSession.CurrentElement) {
-        const QPoint offset = TemplateOffset(w.mshObject->pos() - mDragStart);
-        SkinRenderer& renderer = mSession.Renderer();
-        renderer.SetDisplacement(mSession.CurrentElement.get(), offset.x(), offset.y());
-        mSession.mQuietInfo = true;
-        renderer.RefreshPreview(
-            mSession.CurrentLayer, mSession.CurrentElement, w.pctTemplate->Surface());
-        mSession.mQuietInfo = false;
-        renderer.SetDisplacement(nullptr, 0, 0);
-        mSession.ShowPreview();
+    // While the tool is dragged, the preview shows the element where the release would put it.
+    if (watched == &mTool && event->type() == QEvent::Move && mDragging) {
+        if (const ElementPtr& element = mDocument.Selected().Element()) {
+            const QPoint offset = TemplateOffset(mTool.pos() - mDragStart);
+            mController.DrawDisplaced(*element, offset.x(), offset.y());
+        }
     }
     return QObject::eventFilter(watched, event);
 }
 
 void SelectionTool::Change(int, int, int, int, int offsetX, int offsetY)
 {
-    const ElementPtr element = mSession.CurrentElement;
+    const ElementPtr element = mDocument.Selected().Element();
     if (!element) {
         mDragging = false;
         return;
@@ -198,25 +183,21 @@ void SelectionTool::Change(int, int, int, int, int offsetX, int offsetY)
     // The live frames drew the element elsewhere: the move starts where it stood before.
     const QPoint base = mDragging ? mDragBase : QPoint(element->XProperty, element->YProperty);
     mDragging = false;
-    const ElementPtr& layer = mSession.CurrentLayer;
-    if (mSession.RefuseExternal(layer ? layer.get() : element.get(), QStringLiteral("Move"))) {
-        mSession.RefreshPreview(); // back where it is
-        return;
-    }
     // The release that moved nothing still writes where the element was drawn, when it lacks
     // its x or y; otherwise it is no step, and only the frame goes back.
     const QPoint offset = TemplateOffset(QPoint(offsetX, offsetY));
     const std::int64_t x = static_cast<std::int64_t>(base.x()) + offset.x();
     const std::int64_t y = static_cast<std::int64_t>(base.y()) + offset.y();
     if (MoveElementCommand::WouldChange(*element, x, y))
-        mSession.Push(new MoveElementCommand(mSession.Doc(), element, x, y));
-    mSession.RequestRefresh();
+        mDocument.Submit(new MoveElementCommand(mDocument, element, x, y), QStringLiteral("Move"));
+    // Drawn where the document has it: moved, or back where it was.
+    mController.RequestRedraw();
 }
 
 QPoint SelectionTool::TemplateOffset(QPoint widgetOffset) const
 {
     // The frame moves by whole template pixels' worth of the zoom: round to the nearest.
-    const double scale = mSession.Views().pctTemplate->Scale();
+    const double scale = mPreview.Scale();
     return QPoint(static_cast<int>(std::lround(widgetOffset.x() / scale)),
         static_cast<int>(std::lround(widgetOffset.y() / scale)));
 }
@@ -241,14 +222,10 @@ bool SelectionTool::Nudge(QKeyEvent* event)
     default:
         return false;
     }
-    const ElementPtr element = mSession.CurrentElement;
-    if (!element || mSession.LockMove()
-        || (event->modifiers() & ~Qt::ShiftModifier & ~Qt::KeypadModifier))
+    const ElementPtr element = mDocument.Selected().Element();
+    if (!element || mLockMove || (event->modifiers() & ~Qt::ShiftModifier & ~Qt::KeypadModifier))
         return false;
     const int step = (event->modifiers() & Qt::ShiftModifier) ? 10 : 1;
-    const ElementPtr& layer = mSession.CurrentLayer;
-    if (mSession.RefuseExternal(layer ? layer.get() : element.get(), QStringLiteral("Move")))
-        return true;
     // From where it stands in the document, so that quick presses add up before a redraw.
     const PropertyPtr px = element->Properties.PropertyExist("x");
     const PropertyPtr py = element->Properties.PropertyExist("y");
@@ -258,7 +235,8 @@ bool SelectionTool::Nudge(QKeyEvent* event)
     const std::int64_t y
         = (py ? static_cast<std::int64_t>(LeadingNumber(py->value)) : element->YProperty)
         + static_cast<std::int64_t>(dy) * step;
-    mSession.Push(
-        new MoveElementCommand(mSession.Doc(), element, x, y, MoveElementCommand::Kind::Nudge));
+    mDocument.Submit(
+        new MoveElementCommand(mDocument, element, x, y, MoveElementCommand::Kind::Nudge),
+        QStringLiteral("Move"));
     return true;
 }

@@ -11,11 +11,11 @@ RemoveElementCommand::RemoveElementCommand(
 
 void RemoveElementCommand::Apply()
 {
-    mPosition = mDocument.TakeElement(mParent, mElement);
+    mPosition = TakeElement(mParent, mElement);
 }
 
 void RemoveElementCommand::Revert()
 {
     if (mPosition > 0)
-        mDocument.InsertElement(mParent, mElement, mPosition);
+        InsertElement(mParent, mElement, mPosition);
 }

@@ -16,6 +16,7 @@ public:
     // False when the element's first x and y already hold these values.
     static bool WouldChange(const clsElement& element, std::int64_t x, std::int64_t y);
 
+    ElementPtr Subject() const override { return mElement; }
     int id() const override { return mKind == Kind::Nudge ? kNudgeId : -1; }
     bool mergeWith(const QUndoCommand* other) override;
 

@@ -16,14 +16,14 @@ AddPropertyCommand::AddPropertyCommand(
 void AddPropertyCommand::Apply()
 {
     if (!mProperty) {
-        mProperty = mDocument.AddProperty(mOwner, mName, mRaw);
+        mProperty = AddProperty(mOwner, mName, mRaw);
         mPosition = mOwner->Properties.Count();
     } else {
-        mDocument.InsertProperty(mOwner, mProperty, mPosition);
+        InsertProperty(mOwner, mProperty, mPosition);
     }
 }
 
 void AddPropertyCommand::Revert()
 {
-    mDocument.TakeProperty(mOwner, mProperty);
+    TakeProperty(mOwner, mProperty);
 }

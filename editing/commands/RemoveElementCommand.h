@@ -7,6 +7,7 @@
 class RemoveElementCommand : public EditCommand {
 public:
     RemoveElementCommand(EditorDocument& document, ElementPtr parent, ElementPtr element);
+    ElementPtr Subject() const override { return mParent ? mParent : mElement; }
 
 protected:
     void Apply() override;

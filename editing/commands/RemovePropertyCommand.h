@@ -6,6 +6,7 @@
 class RemovePropertyCommand : public EditCommand {
 public:
     RemovePropertyCommand(EditorDocument& document, ElementPtr owner, PropertyPtr property);
+    ElementPtr Subject() const override { return mOwner; }
 
 protected:
     void Apply() override;

@@ -1,8 +1,9 @@
 #include "ProblemsPanel.h"
 
-#include "EditorSession.h"
-#include "PathText.h"
 #include "document/NodeKeys.h"
+#include "editing/EditorDocument.h"
+#include "editing/PathText.h"
+#include "paths/PathFunctions.h"
 #include "render/Cp1252.h"
 
 #include <QHeaderView>
@@ -28,8 +29,11 @@ QString KindText(Problem::Kind kind)
 
 } // namespace
 
-ProblemsPanel::ProblemsPanel(EditorSession& session, QTreeWidget& list)
-    : mSession(session)
+ProblemsPanel::ProblemsPanel(
+    EditorDocument& document, const ApplicationValues& values, QTreeWidget& list, QObject* parent)
+    : QObject(parent)
+    , mDocument(document)
+    , mValues(values)
     , mList(list)
 {
     mList.setColumnCount(5);
@@ -42,6 +46,17 @@ ProblemsPanel::ProblemsPanel(EditorSession& session, QTreeWidget& list)
     mList.header()->setStretchLastSection(true);
     connect(&mList, &QTreeWidget::itemActivated, this,
         [this](QTreeWidgetItem* item, int) { Activated(item); });
+    connect(&document, &EditorDocument::DocumentReset, this, &ProblemsPanel::Rebuild);
+    // What changed may be a problem or mend one.
+    EditorDocument* doc = &document;
+    const auto later = [this] { RequestRebuild(); };
+    connect(doc, &EditorDocument::LayerInserted, this, later);
+    connect(doc, &EditorDocument::LayerRemoved, this, later);
+    connect(doc, &EditorDocument::ElementInserted, this, later);
+    connect(doc, &EditorDocument::ElementRemoved, this, later);
+    connect(doc, &EditorDocument::PropertyInserted, this, later);
+    connect(doc, &EditorDocument::PropertyRemoved, this, later);
+    connect(doc, &EditorDocument::PropertyChanged, this, later);
 }
 
 void ProblemsPanel::SetReadReports(std::vector<std::pair<std::string, ReadReport>> reports)
@@ -68,8 +83,8 @@ void ProblemsPanel::Rebuild()
     // A list that long is read by its first rows; the count says how many there are.
     constexpr std::size_t kShown = 10000;
     std::size_t total = 0;
-    mProblems = FindProblems(mSession.Document(), mSession.Values(), &mSession.Doc().Sources(),
-        mReports, mProbes, kShown, &total);
+    mProblems = FindProblems(
+        mDocument.Document(), mValues, &mDocument.Sources(), mReports, mProbes, kShown, &total);
     mList.setUpdatesEnabled(false);
     mList.clear();
     QList<QTreeWidgetItem*> rows;
@@ -108,7 +123,15 @@ void ProblemsPanel::Activated(QTreeWidgetItem* item)
     const Problem& p = mProblems[i];
     if (p.nodeKey.empty())
         return;
-    // The property's node when the tree has one, else the element's.
-    const std::string propertyNode = PropertyNodeKey(p.propertyKey, p.nodeKey);
-    mSession.SelectNode(mSession.Tree().Find(propertyNode) ? propertyNode : p.nodeKey);
+    // The property's node when the element still has the property, else the element's.
+    ElementPtr layer;
+    ElementPtr element;
+    PropertyPtr property;
+    ResolveNodeKey(mDocument.Document(), p.nodeKey, layer, element, property);
+    const ElementPtr owner = element ? element : layer;
+    const bool hasProperty
+        = !p.propertyKey.empty() && owner && owner->Properties.ItemExist(p.propertyKey);
+    mDocument.Selected().SelectNode(
+        hasProperty ? PropertyNodeKey(p.propertyKey, p.nodeKey) : p.nodeKey,
+        Selection::Origin::List);
 }

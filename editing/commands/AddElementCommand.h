@@ -10,6 +10,7 @@ public:
     AddElementCommand(EditorDocument& document, ElementPtr parent, std::string name,
         std::string type, std::int32_t position = 0);
     const ElementPtr& Element() const { return mElement; }
+    ElementPtr Subject() const override { return mParent; }
 
 protected:
     void Apply() override;

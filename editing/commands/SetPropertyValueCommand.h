@@ -9,6 +9,7 @@ public:
         EditorDocument& document, ElementPtr owner, PropertyPtr property, std::string raw);
     // False when the new value is the one stored: no step to keep.
     bool Changes() const { return mOld != mNew; }
+    ElementPtr Subject() const override { return mOwner; }
 
 protected:
     void Apply() override;

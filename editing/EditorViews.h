@@ -1,0 +1,71 @@
+#pragma once
+// The editor's views over one document, built in one place for the window, the tests and the
+// benchmarks: the object tree with its filter field, the property grid, the preview with its
+// moving tool, the information box and the problems list, and the parts that tie each of them
+// to the document and its selection. Each part connects to the document itself; this class only
+// makes them and hands them out. The widgets are made without a place: whoever lays them out
+// owns them (those never laid out go with this object).
+
+#include <QIcon>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class ApplicationValues;
+class EditorDialogs;
+class EditorDocument;
+class MovableShape;
+class ObjectTree;
+class PowGrid;
+class PreviewController;
+class PreviewWidget;
+class ProblemsPanel;
+class PropertyPanel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTreeWidget;
+class QWidget;
+class SelectionTool;
+class StructureMenus;
+class TreeFilter;
+class TreeView;
+
+class EditorViews {
+public:
+    EditorViews(EditorDocument& document, const ApplicationValues& values, EditorDialogs& dialogs,
+        const QList<QIcon>& images);
+    ~EditorViews();
+    EditorViews(const EditorViews&) = delete;
+    EditorViews& operator=(const EditorViews&) = delete;
+
+    TreeView* tvwObjects = nullptr;
+    QLineEdit* txtFilter = nullptr; // above the tree
+    PowGrid* pgrProperty = nullptr;
+    PreviewWidget* pctTemplate = nullptr;
+    MovableShape* mshObject = nullptr; // a child of the preview
+    QPlainTextEdit* txtInfo = nullptr;
+    QTreeWidget* lstProblems = nullptr;
+
+    PreviewController& Preview() { return *mPreview; }
+    SelectionTool& Tool() { return *mTool; }
+    PropertyPanel& Panel() { return *mPanel; }
+    StructureMenus& Menus() { return *mMenus; }
+    ProblemsPanel& Problems() { return *mProblems; }
+    TreeFilter& Filter() { return *mFilter; }
+    ObjectTree& Tree() { return *mTree; }
+
+private:
+    void BindTree(EditorDocument& document);
+
+    std::unique_ptr<QWidget> mHome; // the widgets' parent until they are laid out
+    std::unique_ptr<ObjectTree> mTree;
+    std::unique_ptr<PreviewController> mPreview;
+    std::unique_ptr<SelectionTool> mTool;
+    std::unique_ptr<PropertyPanel> mPanel;
+    std::unique_ptr<StructureMenus> mMenus;
+    std::unique_ptr<ProblemsPanel> mProblems;
+    std::unique_ptr<TreeFilter> mFilter;
+    std::unique_ptr<QObject> mBindings; // the tree's connections
+};

@@ -1,0 +1,83 @@
+#pragma once
+// What every edit command shares: the document it changes, the changes themselves (the document
+// makes them for commands only), the element whose origin decides whether the edit is allowed,
+// and the node the views select once the command has been undone or redone (the first run
+// leaves the selection to its caller).
+
+#include "editing/EditorDocument.h"
+
+#include <QString>
+#include <QUndoCommand>
+
+#include <string>
+
+class EditCommand : public QUndoCommand {
+public:
+    void redo() final
+    {
+        Apply();
+        if (mDone)
+            mDocument.WantSelection(SelectionAfterRedo());
+        mDone = true;
+    }
+    void undo() final
+    {
+        Revert();
+        mDocument.WantSelection(SelectionAfterUndo());
+    }
+
+    // The element the edit changes (or adds to); an edit of anything read from a reference file
+    // is refused. Null for a new layer.
+    virtual ElementPtr Subject() const = 0;
+
+    // "TEXT:title": how commands name an element in their text.
+    static QString Label(const clsElement& element);
+
+protected:
+    explicit EditCommand(EditorDocument& document)
+        : mDocument(document)
+    {
+    }
+    virtual void Apply() = 0;
+    virtual void Revert() = 0;
+    virtual std::string SelectionAfterRedo() const = 0;
+    virtual std::string SelectionAfterUndo() const = 0;
+    // True once the command has run the first time.
+    bool Done() const { return mDone; }
+
+    // The document's changes, each announced to the views.
+    ElementPtr AddElement(const ElementPtr& parent, std::string_view name, std::string_view type,
+        std::int32_t position = 0, const std::function<void(clsElement&)>& fill = {})
+    {
+        return mDocument.AddElement(parent, name, type, position, fill);
+    }
+    PropertyPtr AddProperty(const ElementPtr& owner, std::string_view name, std::string_view raw)
+    {
+        return mDocument.AddProperty(owner, name, raw);
+    }
+    void InsertElement(const ElementPtr& parent, const ElementPtr& element, std::int32_t position)
+    {
+        mDocument.InsertElement(parent, element, position);
+    }
+    std::int32_t TakeElement(const ElementPtr& parent, const ElementPtr& element)
+    {
+        return mDocument.TakeElement(parent, element);
+    }
+    void InsertProperty(const ElementPtr& owner, const PropertyPtr& property, std::int32_t position)
+    {
+        mDocument.InsertProperty(owner, property, position);
+    }
+    std::int32_t TakeProperty(const ElementPtr& owner, const PropertyPtr& property)
+    {
+        return mDocument.TakeProperty(owner, property);
+    }
+    void SetValue(const ElementPtr& owner, const PropertyPtr& property, const std::string& raw)
+    {
+        mDocument.SetValue(owner, property, raw);
+    }
+
+    EditorDocument& mDocument;
+
+private:
+    bool mDone = false;
+};

@@ -1,0 +1,229 @@
+#include "StructureMenus.h"
+
+#include "document/NodeKeys.h"
+#include "editing/EditorDialogs.h"
+#include "editing/EditorDocument.h"
+#include "editing/commands/AddElementCommand.h"
+#include "editing/commands/AddLayerCommand.h"
+#include "editing/commands/AddPropertyCommand.h"
+#include "editing/commands/DuplicateElementCommand.h"
+#include "editing/commands/RemoveElementCommand.h"
+#include "editing/commands/RemoveLayerCommand.h"
+#include "editing/commands/RemovePropertyCommand.h"
+#include "editing/properties/PropertyKinds.h"
+#include "editing/properties/StoredText.h"
+#include "editing/properties/ValueEntry.h"
+#include "render/Cp1252.h"
+
+#include <QMenu>
+
+const QStringList& StructureMenus::ObjectTypes()
+{
+    static const QStringList types = {
+        QStringLiteral("TEXT"),
+        QStringLiteral("SPRITE"),
+        QStringLiteral("BUTTON"),
+        QStringLiteral("CHECKBOX"),
+        QStringLiteral("SLIDER"),
+        QStringLiteral("HSCROLLBAR"),
+        QStringLiteral("LIST"),
+        QStringLiteral("PUSHBUTTON"),
+    };
+    return types;
+}
+
+std::string StructureMenus::DefaultPropertyValue(std::string_view name)
+{
+    return std::string(PropertyKindOf(name).defaultRaw);
+}
+
+StructureMenus::StructureMenus(
+    EditorDocument& document, EditorDialogs& dialogs, QWidget& menuParent, QObject* parent)
+    : QObject(parent)
+    , mDocument(document)
+    , mDialogs(dialogs)
+{
+    mnuLayer = new QMenu(QStringLiteral("Layer"), &menuParent);
+    mnuAddObject = mnuLayer->addMenu(QStringLiteral("Add Object"));
+    for (const QString& type : ObjectTypes())
+        mnuAddObject->addAction(type, this, [this, type] { AddElement(type); });
+    mnuLayer->addAction(QStringLiteral("Add New Layer"), this, &StructureMenus::AddLayer);
+    mnuLayer->addAction(QStringLiteral("Remove Layer"), this, &StructureMenus::RemoveSelectedNode);
+
+    mnuElement = new QMenu(QStringLiteral("Element"), &menuParent);
+    mnuElement->addAction(QStringLiteral("Add Property"), this, &StructureMenus::AddProperty);
+    mnuElement->addAction(
+        QStringLiteral("Remove Object"), this, &StructureMenus::RemoveSelectedNode);
+
+    mnuProperty = new QMenu(QStringLiteral("Property"), &menuParent);
+    mnuProperty->addAction(
+        QStringLiteral("Remove Property"), this, &StructureMenus::RemoveSelectedNode);
+}
+
+const std::string& StructureMenus::SelectedKey() const
+{
+    return mDocument.Selected().NodeKey();
+}
+
+void StructureMenus::PopupFor(const std::string& nodeKey, const QPoint& global)
+{
+    Selection& selection = mDocument.Selected();
+    selection.SelectNode(nodeKey, Selection::Origin::Tree);
+    switch (NodeKeyKind(nodeKey)) {
+    case 'P':
+        mDialogs.PopupMenu(*mnuProperty, global);
+        break;
+    case 'L': {
+        const ElementPtr& layer = selection.Layer();
+        if (layer
+            && (layer->ElementType() == "LAYER" || layer->ElementType() == "ELEMENT_TEMPLATE"))
+            mDialogs.PopupMenu(*mnuLayer, global);
+        break;
+    }
+    case 'E':
+    case 'T':
+        mDialogs.PopupMenu(*mnuElement, global);
+        break;
+    default:
+        break;
+    }
+}
+
+std::optional<std::string> StructureMenus::AskName(const QString& prompt, const QString& title)
+{
+    // After a refusal the box opens again with what was typed, to be corrected.
+    QString typed;
+    for (;;) {
+        const std::optional<QString> answer = mDialogs.InputBox(prompt, title, typed);
+        if (!answer || answer->isEmpty())
+            return std::nullopt;
+        const std::string name = BytesFromText(*answer);
+        std::string refusal;
+        if (IsStorableName(name, refusal))
+            return name;
+        mDialogs.Message(EditorDialogs::Icon::Exclamation, TextFromBytes(refusal), title);
+        typed = *answer;
+    }
+}
+
+void StructureMenus::AddElement(const QString& type)
+{
+    if (NodeKeyKind(SelectedKey()) != 'L')
+        return;
+    const QString title = QStringLiteral("Add Element");
+    const ElementPtr layer = mDocument.Selected().Layer();
+    if (mDocument.Refuses(layer.get(), title))
+        return;
+    const std::optional<std::string> name = AskName(QStringLiteral("Type New Object Name"), title);
+    if (!name || !layer)
+        return;
+    // The tree shows the new element; the selection stays where it is.
+    mDocument.Submit(new AddElementCommand(mDocument, layer, *name, BytesFromText(type)), title);
+}
+
+void StructureMenus::AddLayer()
+{
+    const QString title = QStringLiteral("Add Layer");
+    const std::optional<std::string> name = AskName(QStringLiteral("Type New Layer Name"), title);
+    if (name)
+        mDocument.Submit(new AddLayerCommand(mDocument, *name), title);
+}
+
+void StructureMenus::AddProperty()
+{
+    const char kind = NodeKeyKind(SelectedKey());
+    if (kind != 'E' && kind != 'T')
+        return;
+    const QString title = QStringLiteral("Add Property");
+    const ElementPtr element = mDocument.Selected().Element();
+    if (mDocument.Refuses(element.get(), title))
+        return;
+    std::optional<std::string> name = AskName(QStringLiteral("Type New Property Name"), title);
+    if (!name || !element)
+        return;
+    for (char& c : *name)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    mDocument.Submit(
+        new AddPropertyCommand(mDocument, element, *name, DefaultPropertyValue(*name)), title);
+}
+
+void StructureMenus::RemoveSelectedNode()
+{
+    const std::string key = SelectedKey();
+    if (key.empty())
+        return;
+    ElementPtr layer;
+    ElementPtr element;
+    PropertyPtr property;
+    ResolveNodeKey(mDocument.Document(), key, layer, element, property);
+    switch (key.front()) {
+    case 'P': {
+        // A property of a layer or state resolves to the layer only: it is found by its key.
+        ElementPtr owner = element ? element : layer;
+        if (!property && owner && !element)
+            property
+                = owner->Properties.ItemExist(std::string_view(key).substr(1, key.find('|') - 1));
+        if (!property || !owner)
+            return;
+        mDocument.Submit(new RemovePropertyCommand(mDocument, owner, property),
+            QStringLiteral("Remove Property"));
+        return;
+    }
+    case 'L':
+        if (layer)
+            mDocument.Submit(
+                new RemoveLayerCommand(mDocument, layer), QStringLiteral("Remove Layer"));
+        return;
+    case 'E':
+        if (element && layer)
+            mDocument.Submit(new RemoveElementCommand(mDocument, layer, element),
+                QStringLiteral("Remove Object"));
+        return;
+    default:
+        return;
+    }
+}
+
+void StructureMenus::EditSelectedPropertyValue()
+{
+    const std::string key = SelectedKey();
+    if (NodeKeyKind(key) != 'P')
+        return;
+    ElementPtr layer;
+    ElementPtr element;
+    PropertyPtr property;
+    ResolveNodeKey(mDocument.Document(), key, layer, element, property);
+    if (!property || !element || property->StringValue() == kNoValue)
+        return;
+    EditValueInBox(mDocument, mDialogs, element, property, QStringLiteral("Edit Value"));
+}
+
+void StructureMenus::DeleteSelected()
+{
+    const char kind = NodeKeyKind(SelectedKey());
+    if (kind == 'E' || kind == 'P')
+        RemoveSelectedNode();
+}
+
+void StructureMenus::DuplicateSelected()
+{
+    const std::string key = SelectedKey();
+    if (NodeKeyKind(key) != 'E')
+        return;
+    ElementPtr layer;
+    ElementPtr element;
+    PropertyPtr property;
+    ResolveNodeKey(mDocument.Document(), key, layer, element, property);
+    if (!layer || !element)
+        return;
+    auto* command = new DuplicateElementCommand(mDocument, layer, element);
+    if (mDocument.Submit(command, QStringLiteral("Duplicate")))
+        mDocument.Selected().SelectNode(command->Element()->NodeKey, Selection::Origin::Keyboard);
+}
+
+void StructureMenus::SelectParent()
+{
+    const std::string_view parent = ParentNodeKey(SelectedKey());
+    if (!parent.empty())
+        mDocument.Selected().SelectNode(parent, Selection::Origin::Keyboard);
+}

@@ -1,0 +1,105 @@
+#include "PreviewController.h"
+
+#include "editing/EditorDocument.h"
+#include "editing/PreviewWidget.h"
+#include "render/Cp1252.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+PreviewController::PreviewController(EditorDocument& document, const ApplicationValues& values,
+    PreviewWidget& preview, QPlainTextEdit& info, QObject* parent)
+    : QObject(parent)
+    , mDocument(document)
+    , mPreview(preview)
+    , mInfo(info)
+    , mRenderer(document.Document(), values, *this)
+{
+    // The preview takes the size of the skin background it shows.
+    mRenderer.bFitToBackground = true;
+    connect(&document.Selected(), &Selection::Changed, this, &PreviewController::DrawSelectedNode);
+    // Whatever changed may be drawn: once per turn of the event loop, however many changes.
+    EditorDocument* doc = &document;
+    const auto later = [this] { RequestRedraw(); };
+    connect(doc, &EditorDocument::LayerInserted, this, later);
+    connect(doc, &EditorDocument::LayerRemoved, this, later);
+    connect(doc, &EditorDocument::ElementInserted, this, later);
+    connect(doc, &EditorDocument::ElementRemoved, this, later);
+    connect(doc, &EditorDocument::PropertyInserted, this, later);
+    connect(doc, &EditorDocument::PropertyRemoved, this, later);
+    connect(doc, &EditorDocument::PropertyChanged, this, later);
+}
+
+PreviewController::~PreviewController() = default;
+
+void PreviewController::AppendInfo(std::string_view text)
+{
+    if (mQuietInfo)
+        return;
+    QTextCursor end(mInfo.document());
+    end.movePosition(QTextCursor::End);
+    QString converted = TextFromBytes(text);
+    converted.remove(QLatin1Char('\r'));
+    end.insertText(converted);
+}
+
+void PreviewController::SetStatusPanel(std::string_view text)
+{
+    Q_EMIT LayerNameText(TextFromBytes(text));
+}
+
+void PreviewController::SetBusy(bool busy)
+{
+    if (busy) {
+        if (mBusy++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (mBusy > 0 && --mBusy == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void PreviewController::DrawSelectedNode()
+{
+    // A click draws anyway: what was waiting is drawn by it.
+    mPending = false;
+    // The box reports what this drawing misses.
+    mInfo.clear();
+    const Selection& selection = mDocument.Selected();
+    mRenderer.DrawNode(selection.NodeKey(), mPreview.Surface());
+    mPreview.ShowSurface();
+    Q_EMIT Drawn();
+}
+
+void PreviewController::Redraw()
+{
+    mPending = false;
+    const Selection& selection = mDocument.Selected();
+    mRenderer.RefreshPreview(selection.Layer(), selection.Element(), mPreview.Surface());
+    mPreview.ShowSurface();
+    Q_EMIT Drawn();
+}
+
+void PreviewController::RequestRedraw()
+{
+    if (mPending)
+        return;
+    mPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!mPending)
+            return;
+        mInfo.clear();
+        Redraw();
+    });
+}
+
+void PreviewController::DrawDisplaced(const clsElement& element, int dx, int dy)
+{
+    const Selection& selection = mDocument.Selected();
+    mRenderer.SetDisplacement(&element, dx, dy);
+    mQuietInfo = true;
+    mRenderer.RefreshPreview(selection.Layer(), selection.Element(), mPreview.Surface());
+    mQuietInfo = false;
+    mRenderer.SetDisplacement(nullptr, 0, 0);
+    mPreview.ShowSurface();
+}

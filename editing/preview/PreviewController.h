@@ -1,0 +1,55 @@
+#pragma once
+// Draws the preview from the document and the selection: what a click on the selected node
+// draws when the selection changes, the selected layer and element once after the document
+// changed (however many changes a step made), and the element displaced while it is dragged.
+// It owns the renderer and shows what the renderer reports: missing files in the information
+// box, the layer drawn in the status bar, the busy pointer.
+
+#include "render/RenderSink.h"
+#include "render/SkinRenderer.h"
+
+#include <QObject>
+#include <QString>
+
+class ApplicationValues;
+class EditorDocument;
+class PreviewWidget;
+class QPlainTextEdit;
+
+class PreviewController : public QObject, private RenderSink {
+    Q_OBJECT
+public:
+    PreviewController(EditorDocument& document, const ApplicationValues& values,
+        PreviewWidget& preview, QPlainTextEdit& info, QObject* parent = nullptr);
+    ~PreviewController() override;
+
+    SkinRenderer& Renderer() { return mRenderer; }
+
+    // Draws the selection's layer and element again now; RequestRedraw does it once, when the
+    // event loop next turns.
+    void Redraw();
+    void RequestRedraw();
+    // Draws the selection with one element moved by dx, dy (a drag in progress); what was
+    // reported by the last drawing stays in the information box.
+    void DrawDisplaced(const clsElement& element, int dx, int dy);
+
+Q_SIGNALS:
+    // After every drawing: the elements drawn know their rectangles.
+    void Drawn();
+    // The second panel of the status bar: the layer drawn last.
+    void LayerNameText(const QString& text);
+
+private:
+    void AppendInfo(std::string_view text) override;
+    void SetStatusPanel(std::string_view text) override;
+    void SetBusy(bool busy) override;
+    void DrawSelectedNode();
+
+    EditorDocument& mDocument;
+    PreviewWidget& mPreview;
+    QPlainTextEdit& mInfo;
+    SkinRenderer mRenderer;
+    bool mPending = false;
+    bool mQuietInfo = false;
+    int mBusy = 0;
+};

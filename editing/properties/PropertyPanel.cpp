@@ -1,0 +1,335 @@
+#include "PropertyPanel.h"
+
+#include "ValueEntry.h"
+#include "document/NodeKeys.h"
+#include "editing/EditorDialogs.h"
+#include "editing/EditorDocument.h"
+#include "editing/PathText.h"
+#include "grid/PowGrid.h"
+#include "render/Colors.h"
+#include "render/Cp1252.h"
+#include "render/SkinRenderer.h"
+
+#include <QFileInfo>
+#include <QMenu>
+
+namespace {
+
+void FillChoices(clsComboList& list, const clsElements& definitions)
+{
+    for (const ElementPtr& d : definitions)
+        list.Add(TextFromBytes(d->strName), TextFromBytes(d->IDKey));
+}
+
+QString Label(const clsElement& element)
+{
+    return TextFromBytes(element.ElementType()) + QLatin1Char(':') + TextFromBytes(element.strName);
+}
+
+} // namespace
+
+PropertyPanel::PropertyPanel(EditorDocument& document, PowGrid& grid, EditorDialogs& dialogs,
+    SkinRenderer& renderer, QObject* parent)
+    : QObject(parent)
+    , mDocument(document)
+    , mGrid(grid)
+    , mDialogs(dialogs)
+    , mRenderer(renderer)
+{
+    mGrid.Headers()->Add(QStringLiteral("Property"), 100, true, pgText);
+    mGrid.Headers()->Add(QStringLiteral("Value"), 100, true, pgText)->ColumnEditable = true;
+    mGrid.Headers()->Add(QStringLiteral("IDKey"), 100, false, pgText);
+    mGrid.Headers()->Add(QStringLiteral("NodeKey"), 100, false, pgText);
+    mGrid.Headers()->Add(QStringLiteral("..."), 100, true, pgButton);
+    connect(&mGrid, &PowGrid::ItemChanged, this, &PropertyPanel::ItemChanged);
+    connect(&mGrid, &PowGrid::Resize, this, &PropertyPanel::Resized);
+    mGrid.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&mGrid, &QWidget::customContextMenuRequested, this, &PropertyPanel::ContextMenu);
+    mnuInherited = new QMenu(QStringLiteral("Inherited"), &mGrid);
+    mnuInherited->setToolTipsVisible(true);
+
+    connect(&document.Selected(), &Selection::Changed, this, &PropertyPanel::Fill);
+    connect(&document, &EditorDocument::PropertyChanged, this, &PropertyPanel::PropertyChanged);
+    const auto structure = [this](const ElementPtr& owner) {
+        if (Concerns(owner.get()))
+            Sync();
+    };
+    connect(&document, &EditorDocument::PropertyInserted, this,
+        [structure](
+            const ElementPtr& owner, const PropertyPtr&, std::int32_t) { structure(owner); });
+    connect(&document, &EditorDocument::PropertyRemoved, this,
+        [structure](
+            const ElementPtr& owner, const PropertyPtr&, std::int32_t) { structure(owner); });
+}
+
+bool PropertyPanel::Concerns(const clsElement* element) const
+{
+    if (!mElement || !element)
+        return false;
+    if (element == mElement.get())
+        return true;
+    for (const PropertyRow& row : mRows)
+        if (row.kind == PropertyRow::Kind::Title && row.owner == element)
+            return true;
+    // A definition that gives nothing yet may be in the chain: it gives once it has a property.
+    for (const LookupChains::Link& link : mDocument.Document().ElementChains(*mElement).links)
+        if (link.definition == element)
+            return true;
+    return false;
+}
+
+void PropertyPanel::ShowValue(PowGridItem& item, const PropertyRow& row)
+{
+    if (!row.IsValue())
+        return;
+    const std::string value = row.property->StringValue();
+    item.SetLockEdit(value == kNoValue);
+    item.SetCellText(kColumnValue, value == kNoValue ? QString() : TextFromBytes(value));
+}
+
+void PropertyPanel::ShowRow(PowGridItem& item, const PropertyRow& row)
+{
+    if (!row.IsValue()) {
+        item.SetTitleLine(true);
+        item.SetCellText(kColumnName, row.title);
+        return;
+    }
+    const clsOvrinInterface& doc = mDocument.Document();
+    const std::string_view key = row.property->Key();
+    switch (row.type->editor) {
+    case ValueEditor::TemplateList:
+    case ValueEditor::FontList:
+        FillChoices(item.ComboList(kColumnValue),
+            row.type->editor == ValueEditor::TemplateList ? doc.Templates() : doc.Fonts());
+        item.SetDataType(kColumnValue, pgRowList);
+        break;
+    case ValueEditor::Color:
+    case ValueEditor::Picture:
+        item.SetCellText(kColumnButton, QStringLiteral("..."));
+        break;
+    case ValueEditor::WholeNumber:
+        item.SetDataType(kColumnValue, pgWholeNumber);
+        break;
+    case ValueEditor::Text:
+        break;
+    }
+    if (row.kind == PropertyRow::Kind::Own) {
+        // Where something is inherited, the element's own values stand out in bold.
+        item.SetFontBold(mBold);
+        // The key the property's node has, or will have once its owner is opened.
+        item.SetCellText(kColumnNodeKey,
+            row.owner->NodeKey.empty()
+                ? QString()
+                : TextFromBytes(PropertyNodeKey(row.property->IDKey(), row.owner->NodeKey)));
+    } else {
+        // The definition the value comes from, dimmed.
+        item.SetDataType(kColumnButton, pgText);
+        item.SetCellText(kColumnButton, Label(*row.owner));
+        const QColor dim = mGrid.palette().color(QPalette::Disabled, QPalette::Text);
+        item.SetForeColor(static_cast<std::uint32_t>(dim.red())
+            | static_cast<std::uint32_t>(dim.green()) << 8
+            | static_cast<std::uint32_t>(dim.blue()) << 16);
+    }
+    ShowValue(item, row);
+    item.SetCellText(kColumnName, TextFromBytes(key));
+    item.SetCellText(kColumnIDKey, TextFromBytes(row.property->IDKey()));
+}
+
+void PropertyPanel::Fill()
+{
+    // Refilling removes the rows under an open editor: close it first.
+    mGrid.HideInputs();
+    mUpdating = true;
+    mGrid.SetAutoRefresh(false);
+    mGrid.Items()->Clear();
+    mElement = mDocument.Selected().Element();
+    mRows = PropertySheet::RowsOf(mDocument.Document(), mElement.get());
+    mBold = PropertySheet::Inherits(mRows);
+    for (const PropertyRow& row : mRows)
+        ShowRow(*mGrid.Items()->Add(), row);
+    mUpdating = false;
+    mGrid.RedrawGrid();
+}
+
+void PropertyPanel::Sync()
+{
+    std::vector<PropertyRow> rows = PropertySheet::RowsOf(mDocument.Document(), mElement.get());
+    const bool bold = PropertySheet::Inherits(rows);
+    // The rows that stay are the common start and end; the rest is replaced.
+    std::size_t head = 0;
+    while (head < rows.size() && head < mRows.size() && rows[head].SameAs(mRows[head]))
+        ++head;
+    std::size_t tail = 0;
+    while (tail < rows.size() - head && tail < mRows.size() - head
+        && rows[rows.size() - 1 - tail].SameAs(mRows[mRows.size() - 1 - tail]))
+        ++tail;
+    const bool restyle = bold != mBold;
+    if (head == rows.size() && head == mRows.size() && !restyle)
+        return;
+    mGrid.HideInputs();
+    mUpdating = true;
+    mGrid.SetAutoRefresh(false);
+    clsPowGridItems* items = mGrid.Items();
+    for (std::size_t i = mRows.size() - tail; i > head; --i)
+        items->Remove(static_cast<int>(i));
+    mBold = bold;
+    for (std::size_t i = head; i < rows.size() - tail; ++i)
+        ShowRow(*items->Insert(static_cast<int>(i) + 1), rows[i]);
+    mRows = std::move(rows);
+    if (restyle)
+        for (std::size_t i = 0; i < mRows.size(); ++i)
+            if (mRows[i].kind == PropertyRow::Kind::Own)
+                items->Item(static_cast<int>(i) + 1)->SetFontBold(mBold);
+    mUpdating = false;
+    mGrid.RefreshCells();
+}
+
+int PropertyPanel::RowOf(const PropertyPtr& property) const
+{
+    for (std::size_t i = 0; i < mRows.size(); ++i)
+        if (mRows[i].property == property)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+const PropertyRow* PropertyPanel::RowAt(const PowGridItem* item) const
+{
+    const int index = item ? item->Index() : 0;
+    return index >= 1 && index <= static_cast<int>(mRows.size())
+        ? &mRows[static_cast<std::size_t>(index - 1)]
+        : nullptr;
+}
+
+void PropertyPanel::PropertyChanged(const ElementPtr& owner, const PropertyPtr& property)
+{
+    if (!Concerns(owner.get()))
+        return;
+    // A new template or font changes what is inherited.
+    const std::string_view key = property->Key();
+    if (key == "template" || key == "fonttype")
+        Sync();
+    if (const int row = RowOf(property)) {
+        mUpdating = true;
+        ShowValue(*mGrid.Items()->Item(row), mRows[static_cast<std::size_t>(row - 1)]);
+        mUpdating = false;
+    }
+}
+
+void PropertyPanel::Resized()
+{
+    mGrid.AutoSizeHeadersFull();
+    mGrid.RedrawGrid();
+}
+
+void PropertyPanel::ItemChanged(PowGridItem* item, int column)
+{
+    if (mUpdating || !item)
+        return;
+    const PropertyRow* row = RowAt(item);
+    if (!row || !row->IsValue())
+        return;
+    if (column == kColumnValue) {
+        ValueEdited(item);
+    } else if (column == kColumnButton && row->kind == PropertyRow::Kind::Own) {
+        if (mDocument.Refuses(mElement.get(), QStringLiteral("Edit Value")))
+            return;
+        if (row->type->editor == ValueEditor::Color)
+            ChooseColor(item);
+        else if (row->type->editor == ValueEditor::Picture)
+            ChooseImage(item);
+    }
+}
+
+void PropertyPanel::ValueEdited(PowGridItem* item)
+{
+    const PropertyRow* found = RowAt(item);
+    if (!found || !mElement)
+        return;
+    const PropertyRow row = *found;
+    const ElementPtr element = mElement;
+    PropertySheet::Store(
+        mDocument, mDialogs, element, row, BytesFromText(item->CellText(kColumnValue)));
+    // Whatever happened, the row shows what is stored.
+    if (const int index = RowOf(row.property)) {
+        mUpdating = true;
+        ShowValue(*mGrid.Items()->Item(index), mRows[static_cast<std::size_t>(index - 1)]);
+        mUpdating = false;
+    }
+}
+
+void PropertyPanel::ChooseColor(PowGridItem* item)
+{
+    const ColorValue current = ParseColor(BytesFromText(item->CellText(kColumnValue)));
+    const std::optional<QColor> chosen
+        = mDialogs.ChooseColor(QColor(RedOf(current), GreenOf(current), BlueOf(current)));
+    if (!chosen)
+        return;
+    item->SetCellText(kColumnValue,
+        QStringLiteral("#%1%2%3")
+            .arg(chosen->red(), 2, 16, QLatin1Char('0'))
+            .arg(chosen->green(), 2, 16, QLatin1Char('0'))
+            .arg(chosen->blue(), 2, 16, QLatin1Char('0'))
+            .toUpper());
+    ValueEdited(item);
+}
+
+void PropertyPanel::ChooseImage(PowGridItem* item)
+{
+    std::int16_t phases = 1;
+    std::int32_t stripe = 0;
+    bool grabCenter = false;
+    const std::string path = mRenderer.ParseImageReference(
+        BytesFromText(item->CellText(kColumnValue)), phases, stripe, grabCenter);
+    const std::optional<QString> chosen = mDialogs.OpenFile(
+        QStringLiteral("Ovrin Image Files (*.bmp;*.spr)|*.bmp;*.spr|All Files|*.*"),
+        QStringLiteral("Select Image"), PathText(path));
+    if (!chosen)
+        return;
+    item->SetCellText(kColumnValue, QFileInfo(*chosen).fileName());
+    ValueEdited(item);
+}
+
+void PropertyPanel::ContextMenu(const QPoint& position)
+{
+    // The row under the pointer.
+    clsPowGridItems* items = mGrid.Items();
+    for (std::int32_t r = 1; r <= items->Count(); ++r) {
+        if (!mGrid.CellRect(r, kColumnName)
+                 .united(mGrid.CellRect(r, kColumnValue))
+                 .contains(position))
+            continue;
+        const PropertyRow* row = RowAt(items->Item(r).get());
+        if (!row || row->kind != PropertyRow::Kind::Inherited)
+            return;
+        mnuInherited->clear();
+        const PropertyRow copy = *row;
+        QAction* edit = mnuInherited->addAction(QStringLiteral("Edit in ") + Label(*copy.owner),
+            this, [this, copy] { EditInDefinition(copy); });
+        // A definition of a reference file is not saved with this file: said before it is
+        // chosen.
+        const QString refusal = mDocument.RefusalOf(copy.owner);
+        edit->setEnabled(refusal.isEmpty());
+        edit->setToolTip(refusal);
+        mDialogs.PopupMenu(*mnuInherited, mGrid.mapToGlobal(position));
+        return;
+    }
+}
+
+void PropertyPanel::EditInDefinition(const PropertyRow& row)
+{
+    const clsElement& definition = *row.owner;
+    const QString title = QStringLiteral("Edit Value");
+    if (mDocument.Refuses(&definition, title))
+        return;
+    const clsElements& list
+        = definition.IsTemplate() ? mDocument.Document().Templates() : mDocument.Document().Fonts();
+    const ElementPtr owner = list.ItemExist(definition.IDKey);
+    if (!owner)
+        return;
+    // A template has a node of its own in the tree: its property is selected there first. A font
+    // is shown below the fonttype property of the element, where the tree opens it.
+    if (!definition.NodeKey.empty())
+        mDocument.Selected().SelectNode(
+            PropertyNodeKey(row.property->IDKey(), definition.NodeKey), Selection::Origin::Program);
+    EditValueInBox(mDocument, mDialogs, owner, row.property, title);
+}

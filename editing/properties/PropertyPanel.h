@@ -1,0 +1,73 @@
+#pragma once
+// The property grid of the selected element: one row per row of its property sheet. It refills
+// when the selection changes; when the document changes it updates the rows that show what
+// changed (a value in place, rows added or removed where the sheet gained or lost them). Edits
+// become undoable steps through the sheet; the template and font lists, the colour and picture
+// choosers and the inherited rows' menu live here. Its own updates never echo back as edits.
+
+#include "PropertySheet.h"
+
+#include <QObject>
+#include <QPoint>
+
+#include <vector>
+
+class EditorDialogs;
+class EditorDocument;
+class PowGrid;
+class PowGridItem;
+class QMenu;
+class SkinRenderer;
+
+class PropertyPanel : public QObject {
+    Q_OBJECT
+public:
+    // The columns of the property grid.
+    enum Column {
+        kColumnName = 0,
+        kColumnValue = 1,
+        kColumnIDKey = 2,
+        kColumnNodeKey = 3,
+        kColumnButton = 4
+    };
+
+    PropertyPanel(EditorDocument& document, PowGrid& grid, EditorDialogs& dialogs,
+        SkinRenderer& renderer, QObject* parent = nullptr);
+
+    // The rows the grid shows, top to bottom.
+    const std::vector<PropertyRow>& Rows() const { return mRows; }
+
+private:
+    // Rebuilds every row for the selected element.
+    void Fill();
+    // Brings the rows in line with the element's sheet, touching only the rows that differ.
+    void Sync();
+    void ShowRow(PowGridItem& item, const PropertyRow& row);
+    void ShowValue(PowGridItem& item, const PropertyRow& row);
+    // The grid row (1-based) showing a property, 0 when none does.
+    int RowOf(const PropertyPtr& property) const;
+    const PropertyRow* RowAt(const PowGridItem* item) const;
+    // Whether a change to this element can change the sheet: the element or a definition its
+    // rows come from.
+    bool Concerns(const clsElement* element) const;
+    void PropertyChanged(const ElementPtr& owner, const PropertyPtr& property);
+
+    void ItemChanged(PowGridItem* item, int column);
+    void Resized();
+    void ValueEdited(PowGridItem* item);
+    void ChooseColor(PowGridItem* item);
+    void ChooseImage(PowGridItem* item);
+    void ContextMenu(const QPoint& position);
+    // Selects the definition's property in the tree and edits its value there.
+    void EditInDefinition(const PropertyRow& row);
+
+    EditorDocument& mDocument;
+    PowGrid& mGrid;
+    EditorDialogs& mDialogs;
+    SkinRenderer& mRenderer;
+    ElementPtr mElement;
+    std::vector<PropertyRow> mRows;
+    bool mBold = false;
+    bool mUpdating = false;
+    QMenu* mnuInherited = nullptr;
+};
