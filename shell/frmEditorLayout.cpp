@@ -7,7 +7,6 @@
 #include "editing/EditorViews.h"
 #include "editing/PreviewWidget.h"
 #include "editing/TreeView.h"
-#include "editing/preview/SelectionTool.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -97,7 +96,6 @@ void frmEditor::FitPreview()
         splInfo->SetSplitterPosition(TwipsFromPixels(splInfo, std::min(wantedHeight, heightRoom)));
     // What still does not fit is shown smaller.
     pctTemplate->SetZoomPercent(pctTemplate->FitPercent(pctTemplateArea->maximumViewportSize()));
-    mViews->Tool().PositionMovingTool();
 }
 
 void frmEditor::RestoreLayout()

@@ -32,6 +32,9 @@ public:
     // Draws the selection with one element moved by dx, dy (a drag in progress); what was
     // reported by the last drawing stays in the information box.
     void DrawDisplaced(const clsElement& element, int dx, int dy);
+    // The drag ended: what the document holds is drawn once the event loop turns (moved, or
+    // back where it was when the move was refused or changed nothing).
+    void EndDisplacement() { RequestRedraw(); }
 
 Q_SIGNALS:
     // After every drawing: the elements drawn know their rectangles.

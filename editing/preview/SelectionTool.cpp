@@ -190,8 +190,7 @@ void SelectionTool::Change(int, int, int, int, int offsetX, int offsetY)
     const std::int64_t y = static_cast<std::int64_t>(base.y()) + offset.y();
     if (MoveElementCommand::WouldChange(*element, x, y))
         mDocument.Submit(new MoveElementCommand(mDocument, element, x, y), QStringLiteral("Move"));
-    // Drawn where the document has it: moved, or back where it was.
-    mController.RequestRedraw();
+    mController.EndDisplacement();
 }
 
 QPoint SelectionTool::TemplateOffset(QPoint widgetOffset) const

@@ -137,6 +137,11 @@ void PropertyPanel::ShowRow(PowGridItem& item, const PropertyRow& row)
 
 void PropertyPanel::Fill()
 {
+    // The same element selected again (clicked again, or by an undo) keeps its rows.
+    if (mElement && mElement == mDocument.Selected().Element()) {
+        Sync();
+        return;
+    }
     // Refilling removes the rows under an open editor: close it first.
     mGrid.HideInputs();
     mUpdating = true;

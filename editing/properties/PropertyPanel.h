@@ -38,7 +38,7 @@ public:
     const std::vector<PropertyRow>& Rows() const { return mRows; }
 
 private:
-    // Rebuilds every row for the selected element.
+    // Rebuilds every row for a newly selected element.
     void Fill();
     // Brings the rows in line with the element's sheet, touching only the rows that differ.
     void Sync();
