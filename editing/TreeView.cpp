@@ -58,8 +58,10 @@ TreeView::TreeView(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(false);
-    connect(this, &QTreeWidget::itemClicked, this,
-        [this](QTreeWidgetItem* item, int) { Q_EMIT NodeClick(item); });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+        if (mPressed == Qt::LeftButton)
+            Q_EMIT NodeClick(item);
+    });
     connect(this, &QTreeWidget::itemExpanded, this, &TreeView::NodeExpanding);
 }
 
@@ -232,8 +234,19 @@ void TreeView::SetSelectedNode(Node* node)
 
 void TreeView::mousePressEvent(QMouseEvent* event)
 {
+    mPressed = event->button();
     QTreeWidget::mousePressEvent(event);
     Q_EMIT MouseDown(event->button(), event->position().toPoint());
+}
+
+void TreeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A right button's menu has chosen already: its release selects nothing anew.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseReleaseEvent(event);
 }
 
 void TreeView::mouseDoubleClickEvent(QMouseEvent* event)

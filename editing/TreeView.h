@@ -64,7 +64,8 @@ public:
     void SetImages(const QList<QIcon>& images) { mImages = images; }
 
 Q_SIGNALS:
-    // The user clicked a node, or moved the selection to it with the keyboard.
+    // The user clicked a node with the left button, or moved the selection to it with the
+    // keyboard (a right click opens the node's menu instead).
     void NodeClick(QTreeWidgetItem* node);
     void MouseDown(Qt::MouseButton button, const QPoint& position);
     void NodeDoubleClick();
@@ -73,6 +74,7 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -86,5 +88,6 @@ private:
     std::vector<std::unique_ptr<char[]>> mLongKeys; // each in an allocation of its own
     std::size_t mKeyBlockUsed = 0;
     std::unordered_map<std::string_view, Node*> mNodes;
+    Qt::MouseButton mPressed = Qt::NoButton;
     QList<QIcon> mImages;
 };

@@ -120,6 +120,10 @@ public:
     void SetColorEditable(GridColor value) { mColorEditable = value; }
     GridColor ColorSelectedRow() const { return mColorSelectedRow; }
     void SetColorSelectedRow(GridColor value) { mColorSelectedRow = value; }
+    // Text editors open with the cell's text selected, so that typing replaces it (off: the
+    // caret goes to the end; numbers are selected either way).
+    bool SelectTextOnEdit() const { return mSelectTextOnEdit; }
+    void SetSelectTextOnEdit(bool value) { mSelectTextOnEdit = value; }
     // Whether a click moves SelRow.
     bool ShowSelectedRow() const { return mShowSelectedRow; }
     void SetShowSelectedRow(bool value); // RedrawGrid
@@ -413,6 +417,7 @@ private:
     GridColor mColorEditable = 0xFFFFFF;
     GridColor mColorSelectedRow = SysHighlight;
     bool mShowSelectedRow = false;
+    bool mSelectTextOnEdit = false;
     GridColor mColorSelectedText = SysHighlightText;
     GridColor mColorLightShadow = SysButtonShadow;
     GridColor mColorDarkShadow = SysDarkShadow;

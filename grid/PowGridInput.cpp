@@ -513,7 +513,7 @@ void PowGrid::OpenTextEditor(
         return; // the host closed it
     mTxtInput->setFocus(Qt::OtherFocusReason);
     // A number is selected, as in a spin box, so that what is typed replaces it.
-    if (number)
+    if (number || mSelectTextOnEdit)
         mTxtInput->selectAll();
     else
         mTxtInput->setCursorPosition(static_cast<int>(mTxtInput->text().size()));

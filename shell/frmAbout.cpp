@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -31,6 +32,10 @@ frmAbout::frmAbout(QWidget* parent, const QString& guideFolder)
 {
     setWindowTitle(QStringLiteral(":: Info about ") + QLatin1String(kApplicationTitle));
     setModal(true);
+    // The title bar shows the whole title, with room for the frame's buttons.
+    setMinimumWidth(
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle())
+        + 160);
 
     picIcon = new QLabel(this);
     if (parent)

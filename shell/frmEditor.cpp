@@ -40,6 +40,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -254,8 +255,17 @@ void frmEditor::BuildToolbar()
     redo->setShortcuts(redoKeys);
     undo->setEnabled(false);
     redo->setEnabled(false);
-    connect(&stack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
-    connect(&stack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    // A button that goes off under the pointer takes its tip with it: the tip named a step that
+    // is no longer there.
+    const auto follow = [](QAction* action) {
+        return [action](bool can) {
+            action->setEnabled(can);
+            if (!can)
+                QToolTip::hideText();
+        };
+    };
+    connect(&stack, &QUndoStack::canUndoChanged, undo, follow(undo));
+    connect(&stack, &QUndoStack::canRedoChanged, redo, follow(redo));
     connect(&stack, &QUndoStack::undoTextChanged, undo, [undo](const QString& text) {
         undo->setToolTip(text.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + text);
     });

@@ -112,14 +112,18 @@ private:
     void BuildMenuBar();
     void BuildReloadBar();
     void BuildZoomBox();
+    void ShowZoom(int percent);
     // A menu command: what was typed into the grid is stored first.
     QAction* AddCommand(QMenu* menu, const char* name, const QString& text,
         const QList<QKeySequence>& keys, std::function<void()> run);
 
     // After Open and All: the first state (else the first layer) is shown as if clicked.
     void ShowFirstScreen();
-    // Makes the preview show the whole background at 100% when the window can, else zooms out.
+    // Makes the preview show the whole background: at 100% when the panes have room, else
+    // smaller. The panes are sized to the picture only while the window has no layout of the
+    // user's (the first start); View > Fit Panes to Picture sizes them at any time.
     void FitPreview();
+    void FitPanesToPicture();
     // The window's geometry and its panes, kept in Settings.ini between runs.
     void RestoreLayout();
     void RememberLayout();
@@ -161,6 +165,7 @@ private:
     std::uint64_t mStampSize = 0;
     std::int64_t mStampModified = 0;
     SettingsKeys mSettingsKeys;
+    bool mLayoutKept = false; // the panes stand where the user left them
     QFileSystemWatcher* mWatcher = nullptr;
     std::vector<std::string> mWatched;
     std::vector<std::optional<FileStamp>> mWatchedStamps; // as last seen, ours included

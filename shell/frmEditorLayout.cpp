@@ -78,6 +78,16 @@ void frmEditor::ShowFirstScreen()
 
 void frmEditor::FitPreview()
 {
+    if (!mLayoutKept)
+        FitPanesToPicture();
+    // From now on the panes are the user's: a later Open or Reload leaves them where they are.
+    mLayoutKept = true;
+    // What still does not fit is shown smaller.
+    pctTemplate->SetZoomPercent(pctTemplate->FitPercent(pctTemplateArea->maximumViewportSize()));
+}
+
+void frmEditor::FitPanesToPicture()
+{
     const QSize surface(
         std::max(1, pctTemplate->Surface().Width()), std::max(1, pctTemplate->Surface().Height()));
     const int frame = 2 * pctTemplateArea->frameWidth();
@@ -94,8 +104,6 @@ void frmEditor::FitPreview()
     if (pctTemplateArea->height() + reloadBar < wantedHeight
         && heightRoom > pctTemplateArea->height())
         splInfo->SetSplitterPosition(TwipsFromPixels(splInfo, std::min(wantedHeight, heightRoom)));
-    // What still does not fit is shown smaller.
-    pctTemplate->SetZoomPercent(pctTemplate->FitPercent(pctTemplateArea->maximumViewportSize()));
 }
 
 void frmEditor::RestoreLayout()
@@ -130,8 +138,11 @@ void frmEditor::RestoreLayout()
         { splInfo, "SplitterInfo", TwipsFromPixels(splInfo, 480 + 8) },
         { splProperty, "SplitterProperty", 4000 },
     };
-    for (const auto& pane : panes)
-        pane.splitter->SetSplitterPosition(IntKey(mSettingsKeys, pane.key).value_or(pane.fallback));
+    for (const auto& pane : panes) {
+        const std::optional<int> kept = IntKey(mSettingsKeys, pane.key);
+        mLayoutKept = mLayoutKept || kept.has_value();
+        pane.splitter->SetSplitterPosition(kept.value_or(pane.fallback));
+    }
 }
 
 void frmEditor::RememberLayout()

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -63,6 +64,16 @@ void frmEditor::BuildMenuBar()
     QAction* saveButton = Button(QStringLiteral("Save"));
     save->setEnabled(saveButton->isEnabled());
     connect(saveButton, &QAction::enabledChanged, save, &QAction::setEnabled);
+    // Where Save is off because a folder is shown, its key says why instead of nothing. The key
+    // is the shortcut's only while Save is off.
+    auto* folderSave = new QShortcut(QKeySequence::Save, this);
+    folderSave->setEnabled(!saveButton->isEnabled());
+    connect(saveButton, &QAction::enabledChanged, folderSave,
+        [folderSave](bool enabled) { folderSave->setEnabled(!enabled); });
+    connect(folderSave, &QShortcut::activated, this, [this] {
+        if (mFolderView)
+            statusBar()->showMessage(QStringLiteral("A folder view cannot be saved."), 10000);
+    });
     file->addSeparator();
     // Ctrl+Q wherever the desktop names no key for quitting.
     QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
@@ -103,10 +114,13 @@ void frmEditor::BuildMenuBar()
         QKeySequence::keyBindings(QKeySequence::ZoomOut), [this] { pctTemplate->ZoomOut(); });
     AddCommand(view, "actActualSize", QStringLiteral("&Actual Size"),
         { QKeySequence(Qt::CTRL | Qt::Key_0) }, [this] { pctTemplate->ActualSize(); });
+    AddCommand(view, "actFitPanes", QStringLiteral("Fit &Panes to Picture"), {},
+        [this] { FitPanesToPicture(); });
     AddCommand(view, "actFit", QStringLiteral("&Fit to Window"),
         { QKeySequence(Qt::CTRL | Qt::Key_9) }, [this] {
+            // The room without scroll bars: those of a larger zoom go once it fits.
             pctTemplate->SetZoomPercent(
-                pctTemplate->FitPercent(pctTemplateArea->viewport()->size()));
+                pctTemplate->FitPercent(pctTemplateArea->maximumViewportSize()));
         });
     view->addSeparator();
     AddCommand(view, "actPrevious", QStringLiteral("&Previous Layer"),
@@ -134,7 +148,7 @@ void frmEditor::BuildZoomBox()
     cmbZoom->setToolTip(QStringLiteral("Zoom of the preview"));
     for (int level : PreviewWidget::ZoomLevels())
         cmbZoom->addItem(QStringLiteral("%1%").arg(level), level);
-    cmbZoom->setCurrentText(QStringLiteral("100%"));
+    cmbZoom->setCurrentIndex(static_cast<int>(PreviewWidget::ZoomLevels().indexOf(100)));
     statusBar()->addPermanentWidget(cmbZoom);
     auto apply = [this](const QString& text) {
         QString digits = text;
@@ -143,11 +157,20 @@ void frmEditor::BuildZoomBox()
         const int percent = digits.trimmed().toInt(&ok);
         if (ok)
             pctTemplate->SetZoomPercent(percent);
-        cmbZoom->setCurrentText(QStringLiteral("%1%").arg(pctTemplate->ZoomPercent()));
+        ShowZoom(pctTemplate->ZoomPercent());
     };
     connect(cmbZoom, &QComboBox::textActivated, this, apply);
     connect(cmbZoom->lineEdit(), &QLineEdit::editingFinished, this,
         [this, apply] { apply(cmbZoom->currentText()); });
-    connect(pctTemplate, &PreviewWidget::ZoomChanged, this,
-        [this](int percent) { cmbZoom->setCurrentText(QStringLiteral("%1%").arg(percent)); });
+    connect(pctTemplate, &PreviewWidget::ZoomChanged, this, &frmEditor::ShowZoom);
+}
+
+void frmEditor::ShowZoom(int percent)
+{
+    // The list opens on the level shown; a zoom between levels is shown as typed text.
+    const int level = cmbZoom->findData(percent);
+    if (level >= 0)
+        cmbZoom->setCurrentIndex(level);
+    else
+        cmbZoom->setCurrentText(QStringLiteral("%1%").arg(percent));
 }

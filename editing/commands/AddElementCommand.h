@@ -16,9 +16,10 @@ protected:
     void Apply() override;
     void Revert() override;
     std::string SelectionAfterRedo() const override { return mElement->NodeKey; }
+    // A layer's undo shows again what was shown before it was added.
     std::string SelectionAfterUndo() const override
     {
-        return mParent ? mParent->NodeKey : std::string();
+        return mParent ? mParent->NodeKey : SelectionBefore();
     }
     // Fills the new element the first time it is made (a copy's properties and children).
     virtual void Fill(clsElement&) { }

@@ -1,6 +1,7 @@
 #pragma once
-// Adds a copy of an element right after it, under a fresh key, with its properties and children;
-// moved by 10,10 pixels when it has an x and a y, so that the copy is seen beside the original.
+// Adds a copy of an element right after it, named NAME_2 (or the first free NAME_n), with its
+// properties and children; moved by 10,10 pixels when it has an x and a y, so that the copy is
+// seen beside the original.
 
 #include "AddElementCommand.h"
 

@@ -15,6 +15,8 @@ class EditCommand : public QUndoCommand {
 public:
     void redo() final
     {
+        if (!mDone)
+            mSelectionBefore = mDocument.Selected().NodeKey();
         Apply();
         if (mDone)
             mDocument.WantSelection(SelectionAfterRedo());
@@ -44,6 +46,8 @@ protected:
     virtual std::string SelectionAfterUndo() const = 0;
     // True once the command has run the first time.
     bool Done() const { return mDone; }
+    // The node that was selected when the command first ran.
+    const std::string& SelectionBefore() const { return mSelectionBefore; }
 
     // The document's changes, each announced to the views.
     ElementPtr AddElement(const ElementPtr& parent, std::string_view name, std::string_view type,
@@ -80,4 +84,5 @@ protected:
 
 private:
     bool mDone = false;
+    std::string mSelectionBefore;
 };

@@ -125,8 +125,12 @@ void StructureMenus::AddLayer()
 {
     const QString title = QStringLiteral("Add Layer");
     const std::optional<std::string> name = AskName(QStringLiteral("Type New Layer Name"), title);
-    if (name)
-        mDocument.Submit(new AddLayerCommand(mDocument, *name), title);
+    if (!name)
+        return;
+    // The new layer is shown, as a duplicate is.
+    auto* command = new AddLayerCommand(mDocument, *name);
+    if (mDocument.Submit(command, title))
+        mDocument.Selected().SelectNode(command->Element()->NodeKey, Selection::Origin::Keyboard);
 }
 
 void StructureMenus::AddProperty()

@@ -67,7 +67,22 @@ void PreviewController::DrawSelectedNode()
     mInfo.clear();
     const Selection& selection = mDocument.Selected();
     mRenderer.DrawNode(selection.NodeKey(), mPreview.Surface());
+    Finish();
+}
+
+void PreviewController::Finish()
+{
     mPreview.ShowSurface();
+    // A template alone on the background with neither text, picture nor icon draws only the
+    // placeholder a text without words gets: there is nothing of its own to frame.
+    mShowsElement = true;
+    const ElementPtr& element = mDocument.Selected().Element();
+    if (element && element->IsTemplate()) {
+        const clsOvrinInterface& doc = mDocument.Document();
+        mShowsElement = false;
+        for (const std::string_view name : { "text", "bmp", "iconspr", "element_template" })
+            mShowsElement = mShowsElement || !doc.GetElementValue(name, *element).empty();
+    }
     Q_EMIT Drawn();
 }
 
@@ -76,8 +91,7 @@ void PreviewController::Redraw()
     mPending = false;
     const Selection& selection = mDocument.Selected();
     mRenderer.RefreshPreview(selection.Layer(), selection.Element(), mPreview.Surface());
-    mPreview.ShowSurface();
-    Q_EMIT Drawn();
+    Finish();
 }
 
 void PreviewController::RequestRedraw()

@@ -35,6 +35,9 @@ public:
     // The drag ended: what the document holds is drawn once the event loop turns (moved, or
     // back where it was when the move was refused or changed nothing).
     void EndDisplacement() { RequestRedraw(); }
+    // Whether the last drawing shows the selected element: false for a template alone that has
+    // nothing of its own to draw (nothing to frame).
+    bool ShowsSelectedElement() const { return mShowsElement; }
 
 Q_SIGNALS:
     // After every drawing: the elements drawn know their rectangles.
@@ -47,6 +50,7 @@ private:
     void SetStatusPanel(std::string_view text) override;
     void SetBusy(bool busy) override;
     void DrawSelectedNode();
+    void Finish();
 
     EditorDocument& mDocument;
     PreviewWidget& mPreview;
@@ -54,5 +58,6 @@ private:
     SkinRenderer mRenderer;
     bool mPending = false;
     bool mQuietInfo = false;
+    bool mShowsElement = true;
     int mBusy = 0;
 };

@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollArea>
 
 #include <cmath>
@@ -44,6 +45,11 @@ SelectionTool::SelectionTool(EditorDocument& document, PreviewController& contro
     tool.SetContainer(&preview);
     tool.hide();
     tool.installEventFilter(this);
+    // The pointer over the frame and its handles is still over the preview: the status bar
+    // follows it while dragging.
+    for (int i = 0; i <= 8; ++i)
+        if (QWidget* handle = tool.shpMove(i))
+            handle->installEventFilter(this);
     connect(&tool, &MovableShape::StartMove, this, &SelectionTool::StartMove);
     connect(&tool, &MovableShape::Change, this, &SelectionTool::Change);
     connect(&tool, &MovableShape::BodyClick, this, [this](QPoint at) {
@@ -66,7 +72,9 @@ void SelectionTool::PositionMovingTool()
     mDragging = false;
     const Selection& selection = mDocument.Selected();
     const ElementPtr& element = selection.Element();
-    if (!element) {
+    // Where nothing was drawn there is nothing to frame.
+    if (!element || element->Width <= 0 || element->Height <= 0
+        || !mController.ShowsSelectedElement()) {
         mTool.hide();
         return;
     }
@@ -163,6 +171,12 @@ bool SelectionTool::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &mPreview && event->type() == QEvent::KeyPress)
         return Nudge(static_cast<QKeyEvent*>(event));
+    if (watched != &mPreview && event->type() == QEvent::MouseMove) {
+        const QPoint at
+            = mPreview.mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        const QPoint pixel = mPreview.ToSurface(at);
+        Q_EMIT PointerPositionText(QStringLiteral("X:%1 Y:%2").arg(pixel.x()).arg(pixel.y()));
+    }
     // While the tool is dragged, the preview shows the element where the release would put it.
     if (watched == &mTool && event->type() == QEvent::Move && mDragging) {
         if (const ElementPtr& element = mDocument.Selected().Element()) {

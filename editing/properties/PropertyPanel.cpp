@@ -45,6 +45,8 @@ PropertyPanel::PropertyPanel(EditorDocument& document, PowGrid& grid, EditorDial
     connect(&mGrid, &PowGrid::Resize, this, &PropertyPanel::Resized);
     mGrid.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&mGrid, &QWidget::customContextMenuRequested, this, &PropertyPanel::ContextMenu);
+    // A value opens selected, as in property editors: what is typed replaces it.
+    mGrid.SetSelectTextOnEdit(true);
     mnuInherited = new QMenu(QStringLiteral("Inherited"), &mGrid);
     mnuInherited->setToolTipsVisible(true);
 

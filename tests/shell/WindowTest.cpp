@@ -1,7 +1,7 @@
 // The habits of the usual editors on the real window: menus and keys, zoom, nudging, the first
 // screen after Open, the layout and the recent files kept between two starts, reloading a file
 // changed on disk, and dropping files on the window.
-#include "ShellFixture.h"
+#include "WindowFixture.h"
 
 #include "editing/panels/ProblemsPanel.h"
 #include "editing/panels/StructureMenus.h"
@@ -18,41 +18,6 @@
 #include <QUrl>
 
 namespace {
-
-class Window : public Shell {
-protected:
-    void SetUp() override
-    {
-        Shell::SetUp();
-        window->resize(1600, 1000);
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        QApplication::processEvents();
-    }
-    void Keys(const QKeySequence& keys, QWidget* focus = nullptr)
-    {
-        QWidget* target = focus ? focus : window.get();
-        if (focus)
-            focus->setFocus();
-        QTest::keySequence(target, keys);
-        QApplication::processEvents();
-    }
-    std::string Raw(const char* layer, const char* element, const char* name)
-    {
-        const clsElements& children = window->Document().Layers().Item(layer)->SubElements();
-        ElementPtr e = children.ItemExist(element);
-        if (!e)
-            return "(no element)";
-        PropertyPtr p = e->Properties.PropertyExist(name);
-        return p ? p->value : "(none)";
-    }
-    // A point of the preview showing a template pixel, in window coordinates.
-    QPoint Shown(QPoint templatePixel)
-    {
-        PointerDriver pointer(window.get());
-        return pointer.At(window->pctTemplate, window->pctTemplate->ToWidget(templatePixel));
-    }
-};
 
 TEST_F(Window, TheMenusCarryTheKeysOfTheUsualEditors)
 {
@@ -122,17 +87,17 @@ TEST_F(Window, DeleteDuplicateAndSelectParentActOnTheTreesSelection)
     EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Enavigate|Lmain_menu"));
 
     Keys(QKeySequence(Qt::CTRL | Qt::Key_D), window->tvwObjects);
-    EXPECT_EQ(Raw("main_menu", "navigate[0]", "x"), "40");
-    EXPECT_EQ(Raw("main_menu", "navigate[0]", "y"), "122");
-    EXPECT_EQ(Raw("main_menu", "navigate[0]", "text"), "'Navigate'");
+    EXPECT_EQ(Raw("main_menu", "navigate_2", "x"), "40");
+    EXPECT_EQ(Raw("main_menu", "navigate_2", "y"), "122");
+    EXPECT_EQ(Raw("main_menu", "navigate_2", "text"), "'Navigate'");
     EXPECT_EQ(
-        window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Enavigate[0]|Lmain_menu"));
+        window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Enavigate_2|Lmain_menu"));
     // Right after the original among the layer's elements.
     const clsElements& elements = window->Document().Layers().Item("main_menu")->SubElements();
-    EXPECT_EQ(elements.PositionOf("navigate[0]"), elements.PositionOf("navigate") + 1);
+    EXPECT_EQ(elements.PositionOf("navigate_2"), elements.PositionOf("navigate") + 1);
 
     Keys(QKeySequence(QKeySequence::Delete), window->tvwObjects);
-    EXPECT_EQ(Raw("main_menu", "navigate[0]", "x"), "(no element)");
+    EXPECT_EQ(Raw("main_menu", "navigate_2", "x"), "(no element)");
     Click("Ptext|Emap|Lmain_menu");
     Keys(QKeySequence(QKeySequence::Delete), window->tvwObjects);
     EXPECT_EQ(Raw("main_menu", "map", "text"), "(none)");
@@ -142,7 +107,7 @@ TEST_F(Window, DeleteDuplicateAndSelectParentActOnTheTreesSelection)
     stack.undo();
     stack.undo();
     EXPECT_EQ(Raw("main_menu", "map", "text"), "'Map'");
-    EXPECT_EQ(Raw("main_menu", "navigate[0]", "x"), "40");
+    EXPECT_EQ(Raw("main_menu", "navigate_2", "x"), "40");
 }
 
 TEST_F(Window, CtrlFFiltersTheTreeAndReturnGoesToTheMatch)
