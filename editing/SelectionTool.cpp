@@ -258,7 +258,7 @@ bool SelectionTool::Nudge(QKeyEvent* event)
     const std::int64_t y
         = (py ? static_cast<std::int64_t>(LeadingNumber(py->value)) : element->YProperty)
         + static_cast<std::int64_t>(dy) * step;
-    mSession.Push(
-        new MoveElementCommand(mSession.Doc(), element, x, y, MoveElementCommand::Kind::Nudge));
+    mSession.Push(new MoveElementCommand(
+        mSession.Doc(), element, x, y, MoveElementCommand::Kind::Nudge, event->timestamp()));
     return true;
 }
