@@ -1,11 +1,11 @@
 #include "MoveElementCommand.h"
 
-MoveElementCommand::MoveElementCommand(
-    EditorDocument& document, ElementPtr element, std::int64_t x, std::int64_t y, Kind kind)
+MoveElementCommand::MoveElementCommand(EditorDocument& document, ElementPtr element, std::int64_t x,
+    std::int64_t y, Kind kind, std::uint64_t keyTime)
     : EditCommand(document)
     , mElement(std::move(element))
     , mKind(kind)
-    , mWhen(std::chrono::steady_clock::now())
+    , mKeyTime(keyTime)
 {
     mX.name = "x";
     mX.newRaw = std::to_string(x);
@@ -44,6 +44,11 @@ void MoveElementCommand::RevertOne(Coordinate& c)
 
 void MoveElementCommand::Apply()
 {
+    if (!Done()) {
+        // The stack runs a pushed command before it drops the undone steps above the top.
+        const QUndoStack& stack = mDocument.UndoStack();
+        mReplacedUndone = stack.index() < stack.count();
+    }
     ApplyOne(mX);
     ApplyOne(mY);
 }
@@ -58,11 +63,12 @@ void MoveElementCommand::Revert()
 bool MoveElementCommand::mergeWith(const QUndoCommand* other)
 {
     const auto* next = static_cast<const MoveElementCommand*>(other);
-    if (next->mElement != mElement || next->mWhen - mWhen > std::chrono::seconds(1))
+    if (next->mElement != mElement || next->mReplacedUndone
+        || !NudgeBurst::Follows(mKeyTime, next->mKeyTime))
         return false;
     mX.newRaw = next->mX.newRaw;
     mY.newRaw = next->mY.newRaw;
-    mWhen = next->mWhen;
+    mKeyTime = next->mKeyTime;
     return true;
 }
 

@@ -1,17 +1,32 @@
 #pragma once
 // Moves an element: its x and y become the given values, and those of the two it did not have
-// are added. Repeated nudges of one element within a second are one step.
+// are added. A burst of nudges of one element is one step.
 
 #include "EditCommand.h"
 
-#include <chrono>
+#include <cstdint>
+
+// When two nudge keys belong to one burst. Key times are those the key events carry, in
+// milliseconds of the window system's clock (0 for a key made up by a program), so that keys
+// queued behind a slow redraw keep their spacing and a test sets the times it needs.
+struct NudgeBurst {
+    // Longer than the delay before a held key repeats on the usual desktops (X: 660 ms, Windows:
+    // 250 ms to 1 s), so that holding a key is one step from its first press on.
+    static constexpr std::uint64_t kAutoRepeatMs = 1000;
+
+    static bool Follows(std::uint64_t previousKeyMs, std::uint64_t keyMs)
+    {
+        return keyMs >= previousKeyMs && keyMs - previousKeyMs <= kAutoRepeatMs;
+    }
+};
 
 class MoveElementCommand : public EditCommand {
 public:
     enum class Kind { Drag, Nudge };
 
+    // `keyTime`: for a nudge, when its key was pressed (see NudgeBurst).
     MoveElementCommand(EditorDocument& document, ElementPtr element, std::int64_t x, std::int64_t y,
-        Kind kind = Kind::Drag);
+        Kind kind = Kind::Drag, std::uint64_t keyTime = 0);
 
     // False when the element's first x and y already hold these values.
     static bool WouldChange(const clsElement& element, std::int64_t x, std::int64_t y);
@@ -44,5 +59,7 @@ private:
     Kind mKind;
     Coordinate mX;
     Coordinate mY;
-    std::chrono::steady_clock::time_point mWhen;
+    std::uint64_t mKeyTime;
+    // Pushed where undone steps stood: they came between this and the nudge before.
+    bool mReplacedUndone = false;
 };

@@ -248,8 +248,8 @@ bool SelectionTool::Nudge(QKeyEvent* event)
     const std::int64_t y
         = (py ? static_cast<std::int64_t>(LeadingNumber(py->value)) : element->YProperty)
         + static_cast<std::int64_t>(dy) * step;
-    mDocument.Submit(
-        new MoveElementCommand(mDocument, element, x, y, MoveElementCommand::Kind::Nudge),
+    mDocument.Submit(new MoveElementCommand(mDocument, element, x, y,
+                         MoveElementCommand::Kind::Nudge, event->timestamp()),
         QStringLiteral("Move"));
     return true;
 }

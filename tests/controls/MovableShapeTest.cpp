@@ -271,22 +271,23 @@ TEST_F(MovableShapeTest, ThePointerOverTheSurfaceIsTheMovePointer)
 {
     const QPoint between = shape->mapTo(window.get(), QPoint(15, 20));
     const QPoint outside(20, 20);
-    QTest::mouseMove(window.get(), outside);
-    QTest::mouseMove(window.get(), between);
+    // Through the window, as a mouse moves: a cursor warped on an X display arrives later.
+    pointer->MoveTo(outside);
+    pointer->MoveTo(between);
     EXPECT_EQ(window->cursor().shape(), Qt::SizeAllCursor);
-    QTest::mouseMove(window.get(), outside);
+    pointer->MoveTo(outside);
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
-    QTest::mouseMove(window.get(), between);
+    pointer->MoveTo(between);
     shape->hide(); // a hidden frame moves nothing
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
-    QTest::mouseMove(window.get(), between + QPoint(1, 0));
+    pointer->MoveTo(between + QPoint(1, 0));
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
     // A container with a pointer of its own gets it back.
     shape->show();
     window->setCursor(Qt::CrossCursor);
-    QTest::mouseMove(window.get(), between);
+    pointer->MoveTo(between);
     EXPECT_EQ(window->cursor().shape(), Qt::SizeAllCursor);
-    QTest::mouseMove(window.get(), outside);
+    pointer->MoveTo(outside);
     EXPECT_EQ(window->cursor().shape(), Qt::CrossCursor);
 }
 

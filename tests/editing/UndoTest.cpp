@@ -180,6 +180,113 @@ TEST_F(Undo, NudgesOfOneElementWithinASecondAreOneStep)
     EXPECT_EQ(Raw("main", "a", "x"), "10");
 }
 
+// A burst of nudges is one step only while its keys follow within the auto-repeat time and no
+// other step came between; key times are the key events' own, so the test sets them.
+TEST_F(Undo, NudgesAreOneStepWhileTheirKeysFollowClosely)
+{
+    const std::uint64_t t = 5'000'000; // somewhere in a session of the window system
+    const auto nudge = [this](const char* element, std::int64_t x, std::uint64_t at) {
+        document.Submit(new MoveElementCommand(
+            document, Element("main", element), x, 10, MoveElementCommand::Kind::Nudge, at));
+    };
+    const struct Row {
+        const char* what;
+        std::function<void()> steps; // a is at x=10 before; it ends at x=13
+        int count;
+        const char* afterOneUndo; // a's x once the last step is undone
+    } rows[] = {
+        { "keys held down",
+            [&] {
+                nudge("a", 11, t);
+                nudge("a", 12, t + 40);
+                nudge("a", 13, t + 80);
+            },
+            1, "10" },
+        { "a second apart at most",
+            [&] {
+                nudge("a", 12, t);
+                nudge("a", 13, t + 1000);
+            },
+            1, "10" },
+        { "a pause longer than the auto-repeat time",
+            [&] {
+                nudge("a", 12, t);
+                nudge("a", 13, t + 1001);
+            },
+            2, "12" },
+        { "a key from a clock that started later",
+            [&] {
+                nudge("a", 12, t);
+                nudge("a", 13, 0);
+            },
+            2, "12" },
+        { "another element's nudge, undone, came between",
+            [&] {
+                nudge("a", 12, t);
+                nudge("b", 1, t + 40);
+                Stack().undo();
+                nudge("a", 13, t + 80);
+            },
+            2, "12" },
+        { "a drag, undone, came between",
+            [&] {
+                nudge("a", 12, t);
+                document.Submit(new MoveElementCommand(document, Element("main", "c"), 1, 1));
+                Stack().undo();
+                nudge("a", 13, t + 80);
+            },
+            2, "12" },
+        { "the nudge itself undone and redone",
+            [&] {
+                nudge("a", 12, t);
+                Stack().undo();
+                Stack().redo();
+                nudge("a", 13, t + 80);
+            },
+            1, "10" },
+        { "a save between",
+            [&] {
+                nudge("a", 12, t);
+                document.MarkSaved();
+                nudge("a", 13, t + 40);
+            },
+            2, "12" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Load(kTemplate);
+        row.steps();
+        EXPECT_EQ(Raw("main", "a", "x"), "13");
+        EXPECT_EQ(Stack().count(), row.count);
+        Stack().undo();
+        EXPECT_EQ(Raw("main", "a", "x"), row.afterOneUndo);
+    }
+}
+
+// The arrow keys' own times decide, not when the preview gets to them.
+TEST_F(Undo, NudgeKeysPressedFarApartAreStepsOfTheirOwn)
+{
+    Click("Ea|Lmain");
+    widgets->pctTemplate->setFocus();
+    const auto key = [this](std::uint64_t at) {
+        // QTest gives a key no time of its own; this is the event it would deliver, timed.
+        for (QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease }) {
+            QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier);
+            event.setTimestamp(at);
+            QApplication::sendEvent(widgets->pctTemplate, &event);
+        }
+        Settle();
+    };
+    key(7'000'000);
+    key(7'000'030);
+    key(7'000'060);
+    key(7'005'000);
+    EXPECT_EQ(Raw("main", "a", "x"), "14");
+    ASSERT_EQ(Stack().count(), 2);
+    Stack().undo();
+    EXPECT_EQ(Raw("main", "a", "x"), "13");
+}
+
 TEST_F(Undo, UndoingSelectsTheRestoredNodeAndUndoingAnAddItsParent)
 {
     RightClick("Eb|Lmain", "Remove Object");

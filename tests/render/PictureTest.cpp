@@ -1,5 +1,6 @@
 // Picture references, the RL decoder, the toolkit decoders with the placeholder, the colour
 // functions, transparent copies and the picture cache.
+#include "QtWarnings.h"
 #include "RenderFixture.h"
 
 #include "render/Colors.h"
@@ -277,11 +278,15 @@ TEST_F(PictureSkin, LoadSkinImageDecodersAndPlaceholder)
     EXPECT_EQ(tmp.ScaleHeight(), 8);
     EXPECT_EQ(sink.info, "");
 
-    for (const char* name : { "broken.jpg", "broken.bmp", "" }) {
-        LoadSkinImage(*name ? folder.Path(name) : std::string(), tmp, sink);
-        EXPECT_EQ(tmp.Image(), PlaceholderPicture()) << name;
-        EXPECT_EQ(tmp.ScaleWidth(), 100);
-        EXPECT_EQ(tmp.ScaleHeight(), 50);
+    {
+        // Qt's JPEG reader says on its own why broken.jpg is none.
+        const ExpectQtWarning jpegReader(QStringLiteral("Not a JPEG file"));
+        for (const char* name : { "broken.jpg", "broken.bmp", "" }) {
+            LoadSkinImage(*name ? folder.Path(name) : std::string(), tmp, sink);
+            EXPECT_EQ(tmp.Image(), PlaceholderPicture()) << name;
+            EXPECT_EQ(tmp.ScaleWidth(), 100);
+            EXPECT_EQ(tmp.ScaleHeight(), 50);
+        }
     }
     EXPECT_EQ(sink.info, "");
 

@@ -416,13 +416,14 @@ TEST_F(Shell, AFileNameThatIsNoValidTextOpensAndSaves)
 
 TEST_F(Shell, ShrinkingTheWindowKeepsEveryPaneAndGrowingRestoresTheLayout)
 {
+    // A resize lays the panes out at once; what the layouts post runs before each check.
     window->resize(1200, 760);
-    QTest::qWait(20);
+    QApplication::processEvents();
     const int main = window->splMain->SplitterPosition();
     const int info = window->splInfo->SplitterPosition();
     const int property = window->splProperty->SplitterPosition();
     window->resize(640, 420);
-    QTest::qWait(20);
+    QApplication::processEvents();
     for (QWidget* pane : { static_cast<QWidget*>(window->tvwObjects),
              static_cast<QWidget*>(window->pgrProperty), static_cast<QWidget*>(window->tabInfo),
              static_cast<QWidget*>(window->pctTemplateArea) }) {
@@ -431,7 +432,7 @@ TEST_F(Shell, ShrinkingTheWindowKeepsEveryPaneAndGrowingRestoresTheLayout)
         EXPECT_GE(pane->width(), 90) << pane->objectName().toStdString();
     }
     window->resize(1200, 760);
-    QTest::qWait(20);
+    QApplication::processEvents();
     EXPECT_EQ(window->splMain->SplitterPosition(), main);
     EXPECT_EQ(window->splInfo->SplitterPosition(), info);
     EXPECT_EQ(window->splProperty->SplitterPosition(), property);

@@ -273,13 +273,20 @@ TEST_F(Window, AFileChangedOnDiskIsReloadedWhenNothingIsUnsaved)
     EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("Reloaded")));
     EXPECT_FALSE(window->fraReload->isVisible());
 
-    // Our own save is no change from outside.
+    // Our own save is no change from outside. The system reports a file's changes in order, so
+    // once a change made after the save has been handled, the save's own report was too: the
+    // file was read again once, for that change.
     Click("Etitle|Lmain_menu");
     TypeValue("x", "4");
     dialogs->saveFiles = { Q(mainFile) };
     dialogs->answers = { EditorDialogs::Answer::Yes };
+    int reads = 0;
+    QObject::connect(&window->Doc(), &EditorDocument::DocumentReset, [&reads] { ++reads; });
     Press("Save");
-    QTest::qWait(300);
+    QApplication::processEvents();
+    folder.Write("skin/800_480/ui/main_800_480.ui", text + "<layer after_save>\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->tvwObjects->Find("Lafter_save"); }, 5000));
+    EXPECT_EQ(reads, 1);
     EXPECT_FALSE(window->fraReload->isVisible());
     EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Etitle|Lmain_menu"));
 }

@@ -1,7 +1,11 @@
 // GoogleTest main for code that needs a Qt application object.
+#include "QtWarnings.h"
+
 #include <gtest/gtest.h>
 
 #include <QtGlobal>
+
+#include <cstdio>
 
 #ifdef OVRIN8_HAVE_WIDGETS
 #include <QApplication>
@@ -16,7 +20,18 @@ int main(int argc, char** argv)
     // Without a display every Qt program aborts; the offscreen platform needs none.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    // Before the application: what Qt says while it starts counts too.
+    InstallQtWarningCheck();
+    int result = 0;
+    {
+        TestApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    if (const int outside = UnexpectedWarningsOutsideTests()) {
+        std::fprintf(
+            stderr, "%d unexpected Qt warning(s) outside any test (printed above)\n", outside);
+        result = 1;
+    }
+    return result;
 }
