@@ -1,7 +1,6 @@
 #pragma once
 // The one place of the document library that calls the operating system directly.
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
