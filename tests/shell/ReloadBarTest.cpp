@@ -171,6 +171,8 @@ TEST_F(ReloadBar, AFileThatCannotBeReadSaysWhy)
     ASSERT_EQ(::chmod(mainFile.c_str(), 0), 0);
     {
         AsOrdinaryUser ordinary;
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "an administrator who cannot act as an ordinary user reads any file";
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return BarSays(
@@ -180,8 +182,8 @@ TEST_F(ReloadBar, AFileThatCannotBeReadSaysWhy)
         EXPECT_FALSE(window->cmdReload->isVisible());
     }
     // Readable again, and changed meanwhile: read again, and the bar goes.
-    folder.Write("skin/800_480/ui/main_800_480.ui", text + "<layer readable>\r\n");
     ASSERT_EQ(::chmod(mainFile.c_str(), 0644), 0);
+    folder.Write("skin/800_480/ui/main_800_480.ui", text + "<layer readable>\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Reloaded("Lreadable"); }, 5000));
     EXPECT_FALSE(window->fraReload->isVisible());
 }
