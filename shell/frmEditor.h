@@ -132,7 +132,8 @@ private:
     // The open file and its reference files are followed while they are open ("" for none):
     // changed, removed, created again, or no longer readable.
     void WatchFiles(const std::string& file);
-    // Adds the files that Open of the file would read now and are not followed yet.
+    // Adds the files that Open of the file would read now and are not followed yet: at Open as
+    // they are, later as files that were missing until now.
     void FollowPlannedFiles(bool atOpen);
     void FileChangedOnDisk(const QString& path);
     void ReloadFromDisk();
