@@ -63,11 +63,11 @@ void SetOpenedFile(ApplicationValues& values, const std::string& file)
 }
 
 bool LoadDocument(clsOvrinInterface& document, ApplicationValues& values,
-    const LoadRequest& request, std::string& reason, std::vector<std::string>* notKept)
+    const LoadRequest& request, std::string& reason, std::vector<std::string>* notes)
 {
     document.Clear();
     for (const std::string& ref : request.refs)
-        if (!ReadFile(document, ref, true, reason, notKept))
+        if (!ReadFile(document, ref, true, reason, notes))
             return false;
     if (request.open) {
         const std::string file = AbsolutePath(request.files.at(0));
@@ -76,13 +76,19 @@ bool LoadDocument(clsOvrinInterface& document, ApplicationValues& values,
             return false;
         }
         SetOpenedFile(values, file);
-        for (const PlannedFile& planned : PlanOpenFile(file))
-            if (!ReadFile(document, planned.path, planned.bExternal, reason, notKept))
+        // A reference file that is no regular file is passed over, as Open does, and said.
+        std::vector<std::string> notRegular;
+        const std::vector<PlannedFile> plan = PlanOpenFile(file, &notRegular);
+        if (notes)
+            for (const std::string& path : notRegular)
+                notes->push_back(CannotReadReason(path));
+        for (const PlannedFile& planned : plan)
+            if (!ReadFile(document, planned.path, planned.bExternal, reason, notes))
                 return false;
         return true;
     }
     for (const std::string& file : request.files) {
-        if (!ReadFile(document, file, false, reason, notKept))
+        if (!ReadFile(document, file, false, reason, notes))
             return false;
         if (values.CurrentTemplateFile.empty())
             values.CurrentTemplateFile = AbsolutePath(file);
@@ -94,13 +100,17 @@ bool LoadDocument(clsOvrinInterface& document, ApplicationValues& values,
 
 namespace cli {
 
-bool OpenedFiles::Open(const std::string& file, std::string& reason, ReadReport* report)
+bool OpenedFiles::Open(const std::string& file, std::string& reason, ReadReport* report,
+    std::vector<std::string>* notRegular)
 {
     std::vector<std::string> refs;
-    for (const PlannedFile& p : PlanOpenFile(file))
+    std::vector<std::string> skipped;
+    for (const PlannedFile& p : PlanOpenFile(file, &skipped))
         if (p.bExternal)
             refs.push_back(p.path);
     if (refs != mRefs || !mRefsRead) {
+        if (notRegular)
+            notRegular->insert(notRegular->end(), skipped.begin(), skipped.end());
         mDocument.Clear();
         mRefs = refs;
         mRefsRead = true;

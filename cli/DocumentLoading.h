@@ -22,9 +22,10 @@ bool TakeLoadOption(const std::vector<std::string>& args, std::size_t& i, LoadRe
 
 // Empties the document and reads what the request names. Sets CurrentTemplateFile and, from the
 // file name, CurrentSkinFormat for --open. On a file that cannot be read returns false with the
-// reason. Each file read that has lines the document does not keep adds its line to notKept.
+// reason. Each file read that has lines the document does not keep adds its line to notes, and
+// so does each reference file of --open that is passed over as no regular file.
 bool LoadDocument(clsOvrinInterface& document, ApplicationValues& values,
-    const LoadRequest& request, std::string& reason, std::vector<std::string>* notKept = nullptr);
+    const LoadRequest& request, std::string& reason, std::vector<std::string>* notes = nullptr);
 
 // Reads one file into the document; false with the reason when it cannot be read. Lines the
 // document does not keep add their line to notKept.
@@ -45,8 +46,10 @@ public:
     {
     }
     // Reads the file over its reference files; false with the reason. The report, when asked
-    // for, gets the file's own lines not kept.
-    bool Open(const std::string& file, std::string& reason, ReadReport* report = nullptr);
+    // for, gets the file's own lines not kept; notRegular the reference files passed over as no
+    // regular files, each when the reference files are read anew.
+    bool Open(const std::string& file, std::string& reason, ReadReport* report = nullptr,
+        std::vector<std::string>* notRegular = nullptr);
     // Leaves only what the reference files hold.
     void Close();
 

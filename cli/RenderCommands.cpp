@@ -360,7 +360,15 @@ int RunCheck(const std::vector<std::string>& args)
         SetOpenedFile(values, file);
         ReadReport report;
         std::string reason;
-        if (!opened.Open(file, reason, &report)) {
+        std::vector<std::string> notRegular;
+        const bool read = opened.Open(file, reason, &report, &notRegular);
+        // A reference file that is no regular file is said once, as a listed one is.
+        for (const std::string& skipped : notRegular)
+            if (std::find(files.begin(), files.end(), skipped) == files.end()) {
+                progress.Print("ovrin8-cli check: " + CannotReadReason(skipped) + "\n");
+                any = true;
+            }
+        if (!read) {
             // Said, and the other files are still checked.
             progress.Print("ovrin8-cli check: " + reason + "\n");
             any = true;

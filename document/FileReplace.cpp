@@ -3,8 +3,10 @@
 #include "PlatformFile.h"
 #include "TemplateReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -17,8 +19,14 @@ namespace {
 constexpr std::size_t kNameLimit = 255;
 constexpr std::string_view kTemporaryMark = ".saving";
 constexpr std::size_t kUniqueLength = 8;
-// A temporary this old belongs to a save that was killed: no save takes a minute.
-constexpr auto kStaleAge = std::chrono::minutes(1);
+constexpr std::string_view kUniqueAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
+// A save still writing holds its temporary's lock; an unlocked one this old was left by a save
+// that was killed. The age spares a save on a system whose locks do not reach the folder.
+constexpr auto kStaleAge = std::chrono::minutes(10);
+// What is kept of a file name when its backup's usual name does not fit: the rest of the limit
+// takes "~", the hash's hex digits and ".bak".
+constexpr std::size_t kHashDigits = 8;
+constexpr std::string_view kBackupExtension = ".bak";
 
 std::string ErrnoText(int error)
 {
@@ -28,10 +36,9 @@ std::string ErrnoText(int error)
 std::string UniquePart()
 {
     static thread_local std::mt19937_64 random { std::random_device {}() };
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string part(kUniqueLength, '0');
     for (char& c : part)
-        c = kDigits[random() % 36];
+        c = kUniqueAlphabet[random() % kUniqueAlphabet.size()];
     return part;
 }
 
@@ -83,7 +90,8 @@ bool FinishTemporary(std::FILE* f, const fs::path& path, std::string_view bytes,
     return ok;
 }
 
-// Puts bytes at `target` through a temporary beside it; the target is as it was on failure.
+// Puts bytes at `target` through a temporary beside it; the target is as it was on failure. The
+// temporary is locked from its creation until it has taken the target's place.
 bool WriteThroughTemporary(const fs::path& target, std::string_view bytes,
     const FileOwnership& ownership, std::string& reason)
 {
@@ -91,20 +99,38 @@ bool WriteThroughTemporary(const fs::path& target, std::string_view bytes,
     std::FILE* f = CreateTemporary(target, temporary, reason);
     if (!f)
         return false;
-    if (!FinishTemporary(f, temporary, bytes, ownership, reason))
-        return false;
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        reason = ec.message();
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
+    const int lock = HoldExclusiveLock(f);
+    bool ok = FinishTemporary(f, temporary, bytes, ownership, reason);
+    if (ok) {
+        std::error_code ec;
+        fs::rename(temporary, target, ec);
+        if (ec) {
+            reason = ec.message();
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            ok = false;
+        }
     }
+    ReleaseLock(lock);
+    return ok;
+}
+
+// Whether a name in the target's folder is exactly one of the temporaries made for it: the
+// prefix, "-" and the unique part, nothing before or after. A user's ".a.ui.saving-notes.txt"
+// is not one.
+bool IsTemporaryOf(std::string_view name, std::string_view prefix)
+{
+    if (name.size() != prefix.size() + 1 + kUniqueLength || !name.starts_with(prefix)
+        || name[prefix.size()] != '-')
+        return false;
+    for (char c : name.substr(prefix.size() + 1))
+        if (kUniqueAlphabet.find(c) == std::string_view::npos)
+            return false;
     return true;
 }
 
-// Removes what killed saves of this name left behind.
+// Removes what killed saves of this name left behind: temporaries of exactly our pattern, old,
+// and locked by no save.
 void RemoveStaleTemporaries(const fs::path& target)
 {
     const std::string prefix = TemporaryPrefix(target.filename().string());
@@ -112,16 +138,39 @@ void RemoveStaleTemporaries(const fs::path& target)
     std::error_code ec;
     for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end;
          it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0)
+        if (!IsTemporaryOf(it->path().filename().string(), prefix))
             continue;
         std::error_code entryError;
-        if (!it->is_regular_file(entryError) || it->is_symlink(entryError))
+        if (it->is_symlink(entryError) || !it->is_regular_file(entryError))
             continue;
         const auto written = it->last_write_time(entryError);
         if (!entryError && now - written > kStaleAge)
-            fs::remove(it->path(), entryError);
+            RemoveIfUnlocked(it->path().string());
     }
+}
+
+// 32-bit FNV-1a: the same on every platform, so a backup keeps its name from one save to the
+// next.
+std::uint32_t NameHash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+// Writes bytes into the file itself, for a file with more than one name: a new file renamed in
+// would be seen under this name only. On failure the old bytes are put back if they can be; the
+// backup holds them in any case.
+bool WriteIntoTheFile(const std::string& file, std::string_view bytes, std::string_view old,
+    const std::string& backup, std::string& reason)
+{
+    if (OverwriteInPlace(file, bytes))
+        return true;
+    reason = ErrnoText(errno ? errno : EIO);
+    if (!OverwriteInPlace(file, old))
+        reason += "; the previous content is in " + backup;
+    return false;
 }
 
 } // namespace
@@ -144,6 +193,29 @@ std::string TemporaryName(std::string_view targetName, std::string_view unique)
     return name;
 }
 
+std::string BackupThatFits(const std::string& backup, std::string_view fileName)
+{
+    const std::size_t slash = backup.find_last_of("\\/");
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (backup.size() - nameStart <= kNameLimit)
+        return backup;
+    std::size_t keep
+        = std::min(fileName.size(), kNameLimit - 1 - kHashDigits - kBackupExtension.size());
+    // A name in UTF-8 is not cut inside a character.
+    for (int back = 0; back < 3 && keep > 0 && keep < fileName.size()
+         && (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80;
+         ++back)
+        --keep;
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::uint32_t hash = NameHash(fileName);
+    std::string name(fileName.substr(0, keep));
+    name += '~';
+    for (int shift = 28; shift >= 0; shift -= 4)
+        name += kHex[(hash >> shift) & 15];
+    name += kBackupExtension;
+    return backup.substr(0, nameStart) + name;
+}
+
 std::string ResolveLinks(const std::string& path, std::string& reason)
 {
     fs::path p(path);
@@ -163,7 +235,7 @@ std::string ResolveLinks(const std::string& path, std::string& reason)
 }
 
 bool ReplaceFileKeepingBackup(const std::string& path, std::string_view bytes,
-    std::string (*backupPath)(const std::string&), std::string& reason)
+    std::string (*backupPath)(const std::string&), std::string& reason, ReplaceResult* result)
 {
     const std::string resolved = ResolveLinks(path, reason);
     if (resolved.empty())
@@ -172,6 +244,10 @@ bool ReplaceFileKeepingBackup(const std::string& path, std::string_view bytes,
     std::error_code ec;
     const fs::file_status status = fs::status(target, ec);
     FileOwnership ownership;
+    std::string backup;
+    bool shortened = false;
+    bool inPlace = false;
+    std::string old;
     if (fs::exists(status)) {
         if (!fs::is_regular_file(status)) {
             reason = fs::is_directory(status) ? ErrnoText(EISDIR) : "not a regular file";
@@ -182,10 +258,12 @@ bool ReplaceFileKeepingBackup(const std::string& path, std::string_view bytes,
             return false;
         }
         ownership = OwnershipOf(resolved);
-        std::string backup = backupPath(resolved);
+        backup = backupPath(resolved);
         if (backup == resolved)
-            backup += ".bak";
-        std::string old;
+            backup += kBackupExtension;
+        const std::string usual = backup;
+        backup = BackupThatFits(usual, target.filename().string());
+        shortened = backup != usual;
         if (!ReadFileBytes(resolved, old)) {
             reason = "cannot read " + resolved + ": " + ErrnoText(errno ? errno : EIO);
             return false;
@@ -195,9 +273,15 @@ bool ReplaceFileKeepingBackup(const std::string& path, std::string_view bytes,
             reason = "cannot make the backup copy " + backup + ": " + reason;
             return false;
         }
+        inPlace = fs::hard_link_count(target, ec) > 1 && !ec;
     }
-    if (!WriteThroughTemporary(target, bytes, ownership, reason))
+    if (inPlace ? !WriteIntoTheFile(resolved, bytes, old, backup, reason)
+                : !WriteThroughTemporary(target, bytes, ownership, reason))
         return false;
+    if (result)
+        *result = { backup, shortened };
     RemoveStaleTemporaries(target);
+    if (!backup.empty())
+        RemoveStaleTemporaries(fs::path(backup));
     return true;
 }

@@ -26,21 +26,40 @@ void AddOnce(std::vector<PlannedFile>& plan, std::vector<std::string>& seen, Pla
     plan.push_back(std::move(file));
 }
 
+// There, but neither a regular file nor a folder (links followed).
+bool IsOtherThanAFile(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    return !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)
+        && !std::filesystem::is_directory(status);
+}
+
+// Adds a reference file to the plan when it can be read, or its path to notRegular when it is
+// no file to read.
+void AddReference(std::vector<PlannedFile>& plan, std::vector<std::string>& seen,
+    const std::string& path, std::vector<std::string>* notRegular)
+{
+    if (FileExists(path))
+        AddOnce(plan, seen, { path, true, false });
+    else if (notRegular && IsOtherThanAFile(path))
+        notRegular->push_back(path);
+}
+
 } // namespace
 
-std::vector<PlannedFile> PlanOpenFile(const std::string& templateFile)
+std::vector<PlannedFile> PlanOpenFile(
+    const std::string& templateFile, std::vector<std::string>* notRegular)
 {
     std::vector<PlannedFile> plan;
     std::vector<std::string> seen { IdentityOf(templateFile) };
     const std::string folder = GetFilePath(templateFile);
     for (const std::string& name : ListFolder(folder.empty() ? "." : folder, "templates*.ui")) {
         const std::string path = folder.empty() ? name : JoinPath(folder, name);
-        if (!SamePath(path, templateFile) && FileExists(path))
-            AddOnce(plan, seen, { path, true, false });
+        if (!SamePath(path, templateFile))
+            AddReference(plan, seen, path, notRegular);
     }
-    const std::string scheme = JoinPath(JoinPath(folder, ".."), "main_scheme.ui");
-    if (FileExists(scheme))
-        AddOnce(plan, seen, { scheme, true, false });
+    AddReference(plan, seen, JoinPath(JoinPath(folder, ".."), "main_scheme.ui"), notRegular);
     plan.push_back({ templateFile, false, true });
     return plan;
 }

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #ifdef _WIN32
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 #else
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -54,6 +57,106 @@ bool ProbeFile(const std::string& path, FileStamp* stamp)
     }
     return ok;
 #endif
+}
+
+FileState ProbeFileState(const std::string& path)
+{
+    FileState state;
+#ifdef _WIN32
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(path);
+    const fs::file_status status = fs::status(p, ec);
+    if (status.type() == fs::file_type::not_found)
+        return state;
+    state.kind = FileState::Kind::Unreadable;
+    if (ec) {
+        state.reason = ec.message();
+        return state;
+    }
+    if (!fs::is_regular_file(status)) {
+        state.reason = "not a regular file";
+        return state;
+    }
+    if (!std::ifstream(p, std::ios::binary)) {
+        state.reason = "it cannot be opened for reading";
+        return state;
+    }
+    state.kind = FileState::Kind::Readable;
+    state.stamp.size = static_cast<std::uint64_t>(fs::file_size(p, ec));
+    state.stamp.modified
+        = static_cast<std::int64_t>(fs::last_write_time(p, ec).time_since_epoch().count());
+    return state;
+#else
+    struct stat st { };
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            state.kind = FileState::Kind::Unreadable;
+            state.reason = std::strerror(errno);
+        }
+        return state;
+    }
+    state.kind = FileState::Kind::Unreadable;
+    if (!S_ISREG(st.st_mode)) {
+        state.reason = "not a regular file";
+        return state;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        state.reason = std::strerror(errno);
+        return state;
+    }
+    // The stamp of what was opened, in case the name was replaced in between.
+    const bool known = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!known) {
+        state.reason = "not a regular file";
+        return state;
+    }
+    state.kind = FileState::Kind::Readable;
+    state.stamp.size = static_cast<std::uint64_t>(st.st_size);
+    state.stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000
+        + static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    state.device = static_cast<std::uint64_t>(st.st_dev);
+    state.inode = static_cast<std::uint64_t>(st.st_ino);
+    return state;
+#endif
+}
+
+std::uint64_t ContentHash(std::string_view bytes)
+{
+    // Four lanes of 8-byte words, each step a bijection of its lane for a given word, so that a
+    // word that differs always leaves its lane different; the lanes keep the multiplier busy.
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    constexpr std::uint64_t kWordMul = 0xC2B2AE3D27D4EB4Full;
+    auto step = [](std::uint64_t lane, std::uint64_t word) {
+        lane ^= word * kWordMul;
+        lane = (lane << 31) | (lane >> 33);
+        return lane * kMul;
+    };
+    auto word = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    std::uint64_t lanes[4] = { kMul, kWordMul, ~kMul, ~kWordMul };
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    for (; left >= 32; p += 32, left -= 32) {
+        lanes[0] = step(lanes[0], word(p));
+        lanes[1] = step(lanes[1], word(p + 8));
+        lanes[2] = step(lanes[2], word(p + 16));
+        lanes[3] = step(lanes[3], word(p + 24));
+    }
+    for (int lane = 0; left >= 8; p += 8, left -= 8, ++lane)
+        lanes[lane] = step(lanes[lane], word(p));
+    char tail[8] = {};
+    std::memcpy(tail, p, left);
+    std::uint64_t hash = step(static_cast<std::uint64_t>(bytes.size()), word(tail));
+    for (std::uint64_t lane : lanes)
+        hash = step(hash, lane);
+    hash ^= hash >> 29;
+    return hash;
 }
 
 bool ProbeMemo::Probe(const std::string& path, FileStamp* stamp)

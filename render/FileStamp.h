@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -19,6 +20,28 @@ struct FileStamp {
 // True when the path names a regular file that we may read (its permission bits say so); fills
 // the stamp. One call to the system.
 bool ProbeFile(const std::string& path, FileStamp* stamp = nullptr);
+
+// What the editor sees of a file it follows: gone, there but not readable (with the system's
+// reason), or readable with its stamp and its identity on disk (a file put in its place by a
+// rename is another file, whatever its stamp).
+struct FileState {
+    enum class Kind { Missing, Unreadable, Readable };
+    Kind kind = Kind::Missing;
+    FileStamp stamp;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::string reason; // for Unreadable: "Permission denied", "not a regular file", ...
+    bool operator==(const FileState&) const = default;
+};
+
+// Asks by opening the file, never blocking on a pipe: the permission bits alone do not say what
+// the user may read. Rarely asked (when a followed file changes), unlike ProbeFile.
+FileState ProbeFileState(const std::string& path);
+
+// A 64-bit hash of a file's content, which a change on disk that keeps the size and the time
+// stamp still changes: always when the change lies within one of the content's 8-byte words,
+// else but for a chance of one in 2^64. Not proof against a content forged to match it.
+std::uint64_t ContentHash(std::string_view bytes);
 
 // Names of folders, kept while a folder's modification time stays what it was (adding, removing
 // or renaming an entry changes it): the letter-case fallback of every missing picture lists

@@ -132,8 +132,12 @@ private:
     void FillRecentMenu();
     void OpenRecent(const std::string& entry);
 
-    // The open file and its reference files are watched while they are open.
-    void WatchFiles(const std::vector<std::string>& paths);
+    // The open file and its reference files are followed while they are open ("" for none):
+    // changed, removed, created again, or no longer readable.
+    void WatchFiles(const std::string& file);
+    // Adds the files that Open of the file would read now and are not followed yet: at Open as
+    // they are, later as files that were missing until now.
+    void FollowPlannedFiles(bool atOpen);
     void FileChangedOnDisk(const QString& path);
     void ReloadFromDisk();
     void ShowReloadBar(const QString& text, bool canReload);
@@ -146,11 +150,13 @@ private:
     void ShowSettings();
     void ShowAbout();
     void StepLayer(int step);
-    void ReadPlanned(EditorDocument& document, const std::string& path, bool external);
+    // Reads one file of an open plan; hash, when given, gets the hash of the bytes read.
+    void ReadPlanned(EditorDocument& document, const std::string& path, bool external,
+        std::uint64_t* hash = nullptr);
     // Writes the lines that the files just read did not keep into the information box.
     void ReportLinesNotKept();
-    // The file as it was on disk when it was opened or last saved.
-    void RememberStamp(const std::string& path);
+    // The file as it was on disk when it was opened or last saved, with the hash of its content.
+    void RememberStamp(const std::string& path, std::uint64_t hash);
     bool ChangedOnDisk(const std::string& path) const;
 
     EditorDocument mDocument;
@@ -158,16 +164,18 @@ private:
     std::shared_ptr<EditorDialogs> mDialogs;
     std::unique_ptr<EditorViews> mViews;
     bool mFolderView = false;
-    std::vector<std::string> mNotKept; // one message per file read
+    std::vector<std::string> mNotKept; // said in the information box after Open
     std::vector<std::pair<std::string, ReadReport>> mReadReports; // of the files edited
     std::string mStampPath;
     bool mStampKnown = false;
     std::uint64_t mStampSize = 0;
     std::int64_t mStampModified = 0;
+    std::uint64_t mStampHash = 0;
     SettingsKeys mSettingsKeys;
     bool mLayoutKept = false; // the panes stand where the user left them
     QFileSystemWatcher* mWatcher = nullptr;
+    std::string mWatchedFile;
     std::vector<std::string> mWatched;
-    std::vector<std::optional<FileStamp>> mWatchedStamps; // as last seen, ours included
+    std::vector<FileState> mWatchedStates; // as last seen, ours included
     QList<QAction*> mMenuActions;
 };

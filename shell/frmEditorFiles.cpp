@@ -5,6 +5,7 @@
 #include "ProgramInfo.h"
 #include "WindowHelpers.h"
 
+#include "document/FileReplace.h"
 #include "document/TemplateReader.h"
 #include "document/TemplateWriter.h"
 #include "editing/EditorViews.h"
@@ -33,7 +34,8 @@
 #include <filesystem>
 #include <optional>
 
-void frmEditor::ReadPlanned(EditorDocument& document, const std::string& path, bool external)
+void frmEditor::ReadPlanned(
+    EditorDocument& document, const std::string& path, bool external, std::uint64_t* hash)
 {
     // The top-level elements a reference file adds are remembered with its name.
     clsOvrinInterface& doc = document.Document();
@@ -43,9 +45,15 @@ void frmEditor::ReadPlanned(EditorDocument& document, const std::string& path, b
     for (const clsElements* list : lists)
         before.push_back(list->Count());
     ReadReport report;
-    // A file that cannot be read is passed over.
-    if (!ReadTemplateFile(doc, path, external, &report))
+    // A file that cannot be read is passed over. The hash is of the very bytes read: a save
+    // compares it with what is on disk then.
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes))
         return;
+    if (hash)
+        *hash = ContentHash(bytes);
+    ReadTemplateText(doc, bytes, external, &report);
+    bytes = std::string();
     if (!report.notKept.empty())
         mNotKept.push_back(NotKeptMessage(path, report));
     // The problems list names the lines of the files whose content is edited.
@@ -64,13 +72,14 @@ void frmEditor::ReportLinesNotKept()
     mNotKept.clear();
 }
 
-void frmEditor::RememberStamp(const std::string& path)
+void frmEditor::RememberStamp(const std::string& path, std::uint64_t hash)
 {
     FileStamp stamp;
     mStampPath = path;
     mStampKnown = ProbeFile(path, &stamp);
     mStampSize = stamp.size;
     mStampModified = stamp.modified;
+    mStampHash = hash;
 }
 
 bool frmEditor::ChangedOnDisk(const std::string& path) const
@@ -80,7 +89,11 @@ bool frmEditor::ChangedOnDisk(const std::string& path) const
     FileStamp now;
     if (!ProbeFile(path, &now))
         return false;
-    return now.size != mStampSize || now.modified != mStampModified;
+    if (now.size != mStampSize || now.modified != mStampModified)
+        return true;
+    // A change can keep both the size and the time (a copy moved in with the old time).
+    std::string bytes;
+    return ReadFileBytes(path, bytes) && ContentHash(bytes) != mStampHash;
 }
 
 bool frmEditor::OpenTemplateFile(const QString& fileName)
@@ -108,19 +121,22 @@ bool frmEditor::OpenTemplatePath(const std::string& path)
     if (!format.empty())
         mValues.CurrentSkinFormat = format;
     mFolderView = false;
+    std::vector<std::string> notRegular;
+    const std::vector<PlannedFile> plan = PlanOpenFile(file, &notRegular);
+    std::uint64_t hash = 0;
     mDocument.Reset([&](clsOvrinInterface&) {
         mReadReports.clear();
-        for (const PlannedFile& planned : PlanOpenFile(file))
-            ReadPlanned(mDocument, planned.path, planned.bExternal);
+        for (const PlannedFile& planned : plan)
+            ReadPlanned(
+                mDocument, planned.path, planned.bExternal, planned.bExternal ? nullptr : &hash);
         mViews->Problems().SetReadReports(std::move(mReadReports));
     });
-    RememberStamp(file);
+    for (const std::string& skipped : notRegular)
+        mNotKept.push_back(skipped + " is not a regular file");
+    RememberStamp(file, hash);
     Button(QStringLiteral("Save"))->setEnabled(true);
     HideReloadBar();
-    std::vector<std::string> watched;
-    for (const PlannedFile& planned : PlanOpenFile(file))
-        watched.push_back(planned.path);
-    WatchFiles(watched);
+    WatchFiles(file);
     AddRecent(file, false);
     ShowFirstScreen();
     ReportLinesNotKept();
@@ -156,7 +172,7 @@ void frmEditor::OpenFolder(const QString& folderName)
     // A merged view of many files cannot be saved as one file.
     Button(QStringLiteral("Save"))->setEnabled(false);
     HideReloadBar();
-    WatchFiles({});
+    WatchFiles(std::string());
     AddRecent(folder, true);
     ShowFirstScreen();
     ReportLinesNotKept();
@@ -170,11 +186,16 @@ bool frmEditor::SaveCommand()
             QStringLiteral("A folder view cannot be saved."), title);
         return false;
     }
-    const std::optional<QString> chosen = mDialogs->SaveFile(
-        TemplateFileFilter(), CaptionShown(), PathText(mValues.CurrentTemplateFile));
+    const QString preset = PathText(mValues.CurrentTemplateFile);
+    const std::optional<QString> chosen
+        = mDialogs->SaveFile(TemplateFileFilter(), CaptionShown(), preset);
     if (!chosen)
         return false;
-    const std::string name = ChosenPath(*chosen);
+    // A name that is no valid text shows with replacement characters: kept as shown, it is the
+    // file's own bytes that are saved to, never the text's.
+    const std::string name = QDir::toNativeSeparators(*chosen) == preset
+        ? mValues.CurrentTemplateFile
+        : ChosenPath(*chosen);
     if (ChangedOnDisk(name)) {
         // Asked instead of the plain overwrite question: it says what overwriting would lose.
         if (mDialogs->Ask(PathText(GetFileBaseName(name, true))
@@ -188,11 +209,14 @@ bool frmEditor::SaveCommand()
             != EditorDialogs::Answer::Yes) {
         return false;
     }
+    // The text is made here, so that its hash is known without reading the file back.
+    const std::string text = WriteTemplateText(mDocument.Document());
     std::string reason;
+    ReplaceResult result;
     bool saved = false;
     {
         BusyPointer busy;
-        saved = SaveTemplateFile(mDocument.Document(), name, reason);
+        saved = ReplaceFileKeepingBackup(name, text, BackupPath, reason, &result);
     }
     if (!saved) {
         mDialogs->Message(EditorDialogs::Icon::Exclamation,
@@ -200,16 +224,18 @@ bool frmEditor::SaveCommand()
         return false;
     }
     mValues.CurrentTemplateFile = name;
-    RememberStamp(name);
+    RememberStamp(name, ContentHash(text));
     // The save replaced the file: the watch goes to the new one, and this change is ours.
-    std::vector<std::string> watched;
-    for (const PlannedFile& planned : PlanOpenFile(name))
-        watched.push_back(planned.path);
-    WatchFiles(watched);
+    WatchFiles(name);
     AddRecent(name, false);
     SetCaption(PathText(GetFileBaseName(name, true)));
     mDocument.MarkSaved();
-    mDialogs->Message(EditorDialogs::Icon::Information, QStringLiteral("Saving complete"), title);
+    QString done = QStringLiteral("Saving complete");
+    if (result.bBackupShortened)
+        done += QStringLiteral(". The previous content is kept in ")
+            + PathText(GetFileBaseName(result.backup, true))
+            + QStringLiteral(": the file's name with .bak would be too long a name");
+    mDialogs->Message(EditorDialogs::Icon::Information, done, title);
     return true;
 }
 
@@ -328,50 +354,102 @@ void frmEditor::OpenRecent(const std::string& entry)
 
 // --- Files changed on disk ---------------------------------------------------------------------
 
-void frmEditor::WatchFiles(const std::vector<std::string>& paths)
+namespace {
+
+// The files that Open of the file reads, which the window follows.
+std::vector<std::string> PlannedPaths(const std::string& file)
+{
+    std::vector<std::string> paths;
+    if (!file.empty())
+        for (const PlannedFile& planned : PlanOpenFile(file))
+            paths.push_back(planned.path);
+    return paths;
+}
+
+} // namespace
+
+void frmEditor::WatchFiles(const std::string& file)
 {
     if (!mWatcher->files().isEmpty())
         mWatcher->removePaths(mWatcher->files());
-    mWatched = paths;
-    mWatchedStamps.clear();
-    for (const std::string& p : paths) {
-        FileStamp stamp;
-        mWatchedStamps.push_back(
-            ProbeFile(p, &stamp) ? std::optional<FileStamp>(stamp) : std::nullopt);
-        if (FileExists(p))
+    if (!mWatcher->directories().isEmpty())
+        mWatcher->removePaths(mWatcher->directories());
+    // A removed file loses its watch, and a new one has none yet: their folders tell when they
+    // come. The parent folder holds main_scheme.ui.
+    connect(mWatcher, &QFileSystemWatcher::directoryChanged, this, &frmEditor::FileChangedOnDisk,
+        Qt::UniqueConnection);
+    mWatchedFile = file;
+    mWatched.clear();
+    mWatchedStates.clear();
+    if (file.empty())
+        return;
+    const std::string folder = GetFilePath(file);
+    for (const std::string& f : { folder, JoinPath(folder, "..") })
+        if (std::error_code ec; std::filesystem::is_directory(f, ec))
+            mWatcher->addPath(PathText(f));
+    FollowPlannedFiles(true);
+}
+
+void frmEditor::FollowPlannedFiles(bool atOpen)
+{
+    for (const std::string& p : PlannedPaths(mWatchedFile)) {
+        if (std::find(mWatched.begin(), mWatched.end(), p) != mWatched.end())
+            continue;
+        mWatched.push_back(p);
+        // A reference file that appears later was missing until now: it counts as a change.
+        mWatchedStates.push_back(atOpen ? ProbeFileState(p) : FileState {});
+        if (atOpen && mWatchedStates.back().kind == FileState::Kind::Readable)
             mWatcher->addPath(PathText(p));
     }
 }
 
-void frmEditor::FileChangedOnDisk(const QString& changed)
+void frmEditor::FileChangedOnDisk(const QString&)
 {
-    const std::string path = PathBytes(changed);
-    const auto it = std::find(mWatched.begin(), mWatched.end(), path);
-    if (it == mWatched.end())
+    if (mWatchedFile.empty())
         return;
-    std::optional<FileStamp>& known
-        = mWatchedStamps[static_cast<std::size_t>(it - mWatched.begin())];
-    FileStamp now;
-    const bool exists = ProbeFile(path, &now);
-    // A replaced file loses its watch: it is watched again under its name.
-    if (exists && !mWatcher->files().contains(changed))
-        mWatcher->addPath(changed);
-    if (exists && known && *known == now)
-        return; // our own save, or a touch that changed nothing
-    known = exists ? std::optional<FileStamp>(now) : std::nullopt;
-    const QString name = PathText(GetFileBaseName(path, true));
-    if (!exists) {
-        ShowReloadBar(name + QStringLiteral(" was removed from disk."), false);
-        statusBar()->showMessage(name + QStringLiteral(" was removed from disk."), 10000);
-        return;
+    FollowPlannedFiles(false);
+    // Whatever the system said, every followed file is asked again: a folder's change may be any
+    // of them coming or going, and one change can stand for several.
+    bool reload = false;
+    bool fileReadable = false;
+    QString changedName;
+    for (std::size_t i = 0; i < mWatched.size(); ++i) {
+        const std::string& path = mWatched[i];
+        const FileState now = ProbeFileState(path);
+        const QString text = PathText(path);
+        // A replaced file loses its watch: it is watched again under its name.
+        if (now.kind == FileState::Kind::Readable && !mWatcher->files().contains(text))
+            mWatcher->addPath(text);
+        if (path == mWatchedFile)
+            fileReadable = now.kind == FileState::Kind::Readable;
+        if (now == mWatchedStates[i])
+            continue; // our own save, or a touch that changed nothing
+        mWatchedStates[i] = now;
+        const QString name = PathText(GetFileBaseName(path, true));
+        if (now.kind == FileState::Kind::Missing) {
+            ShowReloadBar(name + QStringLiteral(" was removed from disk."), false);
+            statusBar()->showMessage(name + QStringLiteral(" was removed from disk."), 10000);
+        } else if (now.kind == FileState::Kind::Unreadable) {
+            const QString why = name + QStringLiteral(" cannot be read: ") + PathText(now.reason)
+                + QLatin1Char('.');
+            ShowReloadBar(why, false);
+            statusBar()->showMessage(why, 10000);
+        } else {
+            reload = true;
+            changedName = name;
+        }
     }
+    // Without the file itself there is nothing to read again; the bar says why.
+    if (!reload || !fileReadable)
+        return;
     if (mDocument.Modified()) {
-        ShowReloadBar(name + QStringLiteral(" was changed on disk."), true);
+        ShowReloadBar(changedName + QStringLiteral(" was changed on disk."), true);
         return;
     }
     ReloadFromDisk();
     statusBar()->showMessage(
-        QStringLiteral("Reloaded ") + name + QStringLiteral(": it was changed on disk."), 10000);
+        QStringLiteral("Reloaded ") + changedName + QStringLiteral(": it was changed on disk."),
+        10000);
 }
 
 void frmEditor::ReloadFromDisk()

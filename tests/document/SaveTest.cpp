@@ -1,5 +1,6 @@
 // Saving: the backup copy, and failures that leave the old file as it was.
 #include "TempFolder.h"
+#include "document/FileReplace.h"
 #include "document/TemplateReader.h"
 #include "document/TemplateWriter.h"
 
@@ -10,6 +11,8 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +37,31 @@ protected:
         std::sort(names.begin(), names.end());
         EXPECT_EQ(found, names);
     }
+
+#ifndef _WIN32
+    // Makes the document's text longer than the old files of these tests.
+    void Grow()
+    {
+        for (int i = 0; i < 20; ++i)
+            doc.Layers().Item(1)->Properties.Add("p", "a-long-enough-value");
+    }
+
+    // Saves while files may grow to `limit` bytes only; onLimit is called where a write goes
+    // past it.
+    bool SaveWithSizeLimit(const std::string& path, rlim_t limit, void (*onLimit)(int) = SIG_IGN)
+    {
+        rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        auto oldHandler = std::signal(SIGXFSZ, onLimit);
+        rlimit small = saved;
+        small.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const bool ok = SaveTemplateFile(doc, path, reason);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        return ok;
+    }
+#endif
 
     TempFolder t;
     clsOvrinInterface doc;
@@ -88,18 +116,8 @@ TEST_F(Save, WriteFailureLeavesTheOldFileIntact)
     // Files may grow to 64 bytes only: the backup of the short old file can be made, the new text
     // cannot be written.
     t.Write("main.ui", "old");
-    for (int i = 0; i < 20; ++i)
-        doc.Layers().Item(1)->Properties.Add("p", "a-long-enough-value");
-    rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool ok = SaveTemplateFile(doc, t / "main.ui", reason);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(ok);
+    Grow();
+    EXPECT_FALSE(SaveWithSizeLimit(t / "main.ui", 64));
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(FileText(t / "main.ui"), "old");
     EXPECT_EQ(FileText(t / "main.bak"), "old");
@@ -171,18 +189,55 @@ TEST_F(Save, OwnerGroupAndModeOfTheFileAndTheOldContentAreKept)
 
 TEST_F(Save, LongNamesFitTheirTemporaryFiles)
 {
-    // Every name up to the file system's limit can be saved anew; over an existing file, the
-    // backup's name must fit as well (".ui" becomes ".bak").
+    // Every name up to the file system's limit can be saved anew, and saved again over itself:
+    // a backup whose usual name would not fit gets a shortened one.
     for (std::size_t length : { 200u, 247u, 251u, 254u, 255u }) {
         const std::string name = std::string(length - 3, 'n') + ".ui";
         ASSERT_TRUE(SaveTemplateFile(doc, t / name, reason)) << length << ": " << reason;
-        const bool backupFits = length < 255;
-        EXPECT_EQ(SaveTemplateFile(doc, t / name, reason), backupFits) << length << ": " << reason;
-        std::error_code ec;
-        std::filesystem::remove(t / name, ec);
-        std::filesystem::remove(t / (name.substr(0, name.size() - 2) + "bak"), ec);
+        EXPECT_TRUE(SaveTemplateFile(doc, t / name, reason)) << length << ": " << reason;
+        ASSERT_EQ(std::distance(std::filesystem::directory_iterator(t.Path()), {}), 2) << length;
+        for (const auto& e : std::filesystem::directory_iterator(t.Path()))
+            std::filesystem::remove(e.path());
     }
     ExpectOnly(t.Path(), {});
+}
+
+TEST_F(Save, ABackupWhoseUsualNameIsTooLongGetsAShortenedOne)
+{
+    // NAME.bak when it fits 255 bytes; else the name's first 242 bytes, "~", 8 hex digits of the
+    // name's FNV-1a hash and ".bak".
+    const struct {
+        std::string name;
+        std::string backup;
+    } cases[] = {
+        { std::string(251, 'n') + ".ui", std::string(251, 'n') + ".bak" },
+        { std::string(252, 'n') + ".ui", std::string(242, 'n') + "~b8e4e86f.bak" },
+        { std::string(251, 'n'), std::string(251, 'n') + ".bak" },
+        { std::string(253, 'n'), std::string(242, 'n') + "~80439001.bak" },
+        // A character of UTF-8 is not cut: "é" is two bytes, the second at the cut.
+        { std::string(241, 'n') + "\xc3\xa9" + std::string(12, 'n'), std::string(241, 'n') + "~" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        t.Write(c.name, "old");
+        ReplaceResult result;
+        ASSERT_TRUE(ReplaceFileKeepingBackup(t / c.name, "new", BackupPath, reason, &result))
+            << reason;
+        const std::string made = std::filesystem::path(result.backup).filename().string();
+        if (c.backup.back() == '~')
+            EXPECT_EQ(made.substr(0, c.backup.size()), c.backup);
+        else
+            EXPECT_EQ(made, c.backup);
+        EXPECT_LE(made.size(), 255u);
+        EXPECT_EQ(result.bBackupShortened, made.find('~') != std::string::npos);
+        EXPECT_EQ(FileText(result.backup), "old");
+        // The next save finds the same backup and replaces it.
+        ASSERT_TRUE(SaveTemplateFile(doc, t / c.name, reason)) << reason;
+        EXPECT_EQ(FileText(result.backup), "new");
+        ExpectOnly(t.Path(), { c.name, made });
+        std::filesystem::remove(t / c.name);
+        std::filesystem::remove(result.backup);
+    }
 }
 
 TEST_F(Save, ABackupFileNameGetsABackupOfItsOwn)
@@ -197,14 +252,14 @@ TEST_F(Save, TemporariesOfKilledSavesAreRemovedAndNeverFollowed)
 {
     t.Write("main.ui", "old");
     const auto now = std::filesystem::file_time_type::clock::now();
-    for (const char* name : { ".main.ui.saving0", ".main.ui.saving-0123abcd" }) {
+    for (const char* name : { ".main.ui.saving-0123abcd", ".main.bak.saving-0123abcd" }) {
         t.Write(name, "left by a killed save");
-        std::filesystem::last_write_time(t.Path() / name, now - std::chrono::minutes(5));
+        std::filesystem::last_write_time(t.Path() / name, now - std::chrono::minutes(11));
     }
     t.Write(".main.ui.saving-fresh000", "a save running right now");
     t.Write(".other.ui.saving-0123abcd", "another file's");
     std::filesystem::last_write_time(
-        t.Path() / ".other.ui.saving-0123abcd", now - std::chrono::minutes(5));
+        t.Path() / ".other.ui.saving-0123abcd", now - std::chrono::minutes(11));
     // A dangling link where a temporary could go is never written through.
     std::filesystem::create_symlink(t / "elsewhere", t.Path() / ".main.ui.saving1");
 
@@ -213,6 +268,103 @@ TEST_F(Save, TemporariesOfKilledSavesAreRemovedAndNeverFollowed)
     ExpectOnly(t.Path(),
         { "main.ui", "main.bak", ".main.ui.saving-fresh000", ".other.ui.saving-0123abcd",
             ".main.ui.saving1" });
+}
+
+TEST_F(Save, OnlyOurOwnUnlockedTemporariesOlderThanTenMinutesAreRemoved)
+{
+    const struct {
+        const char* name;
+        int minutesOld;
+        bool locked; // by a save still running
+        bool removed;
+    } files[] = {
+        { ".a.ui.saving-0123abcd", 11, false, true },
+        { ".a.bak.saving-0123abcd", 11, false, true }, // the backup's
+        { ".a.ui.savings-notes.txt", 60, false, false }, // a user's file
+        { ".a.ui.saving", 60, false, false },
+        { ".a.ui.saving-", 60, false, false },
+        { ".a.ui.saving-0123abc", 60, false, false }, // a character short
+        { ".a.ui.saving-0123abcde", 60, false, false }, // one too many
+        { ".a.ui.saving-0123ABCD", 60, false, false }, // not of our alphabet
+        { ".a.ui.saving-0123abc.", 60, false, false },
+        { ".a.ui.saving-0123abce", 9, false, false }, // too young
+        { ".a.ui.saving-0123abcf", 60, true, false },
+        { ".a.bak.saving-0123abcf", 60, true, false },
+    };
+    t.Write("a.ui", "old");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::vector<int> locks;
+    std::vector<std::string> kept = { "a.ui", "a.bak" };
+    for (const auto& f : files) {
+        t.Write(f.name, "bytes");
+        std::filesystem::last_write_time(
+            t.Path() / f.name, now - std::chrono::minutes(f.minutesOld));
+        if (f.locked) {
+            const int fd = open((t / f.name).c_str(), O_RDONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+            locks.push_back(fd);
+        }
+        if (!f.removed)
+            kept.push_back(f.name);
+    }
+    const bool saved = SaveTemplateFile(doc, t / "a.ui", reason);
+    for (int fd : locks)
+        close(fd);
+    ASSERT_TRUE(saved) << reason;
+    ExpectOnly(t.Path(), kept);
+}
+
+TEST_F(Save, ATemporaryIsLockedWhileItIsWritten)
+{
+    // The file system is full after 64 bytes: the save stops while its temporary exists, and the
+    // signal it gets there shows the temporary locked.
+    t.Write("main.ui", "old");
+    Grow();
+    static std::string folder;
+    static bool sawLocked;
+    folder = t.Path().string();
+    sawLocked = false;
+    auto handler = +[](int) {
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(".main.ui.saving-", 0) != 0)
+                continue;
+            const int fd = open(e.path().c_str(), O_RDONLY);
+            sawLocked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
+            if (fd >= 0)
+                close(fd);
+        }
+    };
+    EXPECT_FALSE(SaveWithSizeLimit(t / "main.ui", 64, handler));
+    EXPECT_TRUE(sawLocked);
+    ExpectOnly(t.Path(), { "main.bak", "main.ui" });
+}
+
+TEST_F(Save, AFileWithSeveralNamesGetsTheTextUnderEachOfThem)
+{
+    t.Write("a.ui", "old");
+    std::filesystem::create_directories(t.Path() / "other");
+    std::filesystem::create_hard_link(t / "a.ui", t / "other/b.ui");
+    struct stat before { };
+    ASSERT_EQ(stat((t / "a.ui").c_str(), &before), 0);
+    ASSERT_TRUE(SaveTemplateFile(doc, t / "a.ui", reason)) << reason;
+    EXPECT_EQ(FileText(t / "a.ui"), WriteTemplateText(doc));
+    EXPECT_EQ(FileText(t / "other/b.ui"), WriteTemplateText(doc));
+    EXPECT_EQ(FileText(t / "a.bak"), "old");
+    struct stat after { };
+    ASSERT_EQ(stat((t / "other/b.ui").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    ExpectOnly(t.Path(), { "a.ui", "a.bak", "other" });
+
+    // A save that fails there puts the old text back, and the backup holds it too.
+    Grow();
+    const std::string previous = FileText(t / "a.ui");
+    EXPECT_FALSE(SaveWithSizeLimit(t / "a.ui", static_cast<rlim_t>(previous.size() + 8)));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(FileText(t / "other/b.ui"), previous);
+    EXPECT_EQ(FileText(t / "a.bak"), previous);
 }
 
 TEST_F(Save, ReadingAPipeNeitherBlocksNorReadsAnything)

@@ -82,6 +82,25 @@ TEST_F(Plans, PipesAndFoldersAreNoFilesToRead)
             "Templates_a.ui listed", "templates_b.ui listed", "shared.ui" }));
 }
 
+TEST_F(Plans, ReferenceFilesThatAreNoRegularFilesAreNamed)
+{
+    for (const char* name : { "skin/800_480/ui/templates_x.ui", "skin/800_480/ui/pipe.ui" })
+        ASSERT_EQ(mkfifo((t / name).c_str(), 0600), 0) << name;
+    std::filesystem::remove(t.Path() / "skin/800_480/main_scheme.ui");
+    ASSERT_EQ(mkfifo((t / "skin/800_480/main_scheme.ui").c_str(), 0600), 0);
+    // A folder and a file that is not there are no reference files at all.
+    std::filesystem::create_directories(t.Path() / "skin/800_480/ui/templates_dir.ui");
+    std::filesystem::create_symlink(t / "nowhere", t / "skin/800_480/ui/templates_gone.ui");
+
+    std::vector<std::string> notRegular;
+    EXPECT_EQ(Names(PlanOpenFile(t / "skin/800_480/ui/main_800_480.ui", &notRegular)),
+        (std::vector<std::string> {
+            "Templates_a.ui ext", "templates_b.ui ext", "main_800_480.ui listed" }));
+    EXPECT_EQ(notRegular,
+        (std::vector<std::string> { t / "skin/800_480/ui/templates_x.ui",
+            JoinPath(JoinPath(t / "skin/800_480/ui", ".."), "main_scheme.ui") }));
+}
+
 TEST_F(Plans, ALinkToAFileIsAFile)
 {
     std::filesystem::create_symlink(
