@@ -162,6 +162,41 @@ std::string_view ProblemKindName(Problem::Kind kind)
     return "";
 }
 
+namespace {
+
+// The key the tree gives a top-level element's node; a header's own key stands for it.
+std::string RootKey(const clsOvrinInterface& document, const clsElement& topLevel)
+{
+    if (document.Templates().ItemExist(topLevel.IDKey).get() == &topLevel)
+        return TemplateNodeKey(topLevel.IDKey);
+    if (document.Layers().ItemExist(topLevel.IDKey).get() == &topLevel)
+        return TopLevelNodeKey(topLevel);
+    return topLevel.IDKey;
+}
+
+} // namespace
+
+std::vector<Problem> FindBackgroundProblems(const ApplicationValues& values, ProblemProbes& probes)
+{
+    std::vector<Problem> out;
+    std::size_t counted = 0;
+    const clsOvrinInterface none;
+    Finder(none, values, probes, out, static_cast<std::size_t>(-1), counted)
+        .Background(values.CurrentTemplateFile);
+    return out;
+}
+
+std::vector<Problem> FindElementProblems(const clsOvrinInterface& document,
+    const ApplicationValues& values, const clsElement& topLevel, const std::string& file,
+    ProblemProbes& probes)
+{
+    std::vector<Problem> out;
+    std::size_t counted = 0;
+    Finder(document, values, probes, out, static_cast<std::size_t>(-1), counted)
+        .Element(topLevel, RootKey(document, topLevel), file);
+    return out;
+}
+
 std::vector<Problem> FindProblems(const clsOvrinInterface& document,
     const ApplicationValues& values,
     const std::unordered_map<const clsElement*, std::string>* sources,

@@ -23,6 +23,8 @@ struct Problem {
     std::string propertyKey; // the property's stored key (x[0] for a second x)
     std::string reference; // the picture, the name, or the line number
     std::vector<std::string> places; // where a picture was looked for
+
+    bool operator==(const Problem&) const = default;
 };
 
 // "missing-picture", "unknown-template", "unknown-font", "line-not-kept".
@@ -35,6 +37,15 @@ struct ProblemProbes {
     ProbeMemo memo;
     ProblemProbes() { memo.listings = &listings; }
 };
+
+// The problem of a skin without its background picture (none or one).
+std::vector<Problem> FindBackgroundProblems(const ApplicationValues& values, ProblemProbes& probes);
+
+// The problems of one top-level element (template, layer, state or header) and everything in
+// it, in file order, with the node keys the tree gives them.
+std::vector<Problem> FindElementProblems(const clsOvrinInterface& document,
+    const ApplicationValues& values, const clsElement& topLevel, const std::string& file,
+    ProblemProbes& probes);
 
 // The problems of the document's own elements (those read from reference files are not its
 // own), in file order: the background, then templates, layers and headers with their children

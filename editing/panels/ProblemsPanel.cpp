@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 QString KindText(Problem::Kind kind)
@@ -47,16 +49,23 @@ ProblemsPanel::ProblemsPanel(
     connect(&mList, &QTreeWidget::itemActivated, this,
         [this](QTreeWidgetItem* item, int) { Activated(item); });
     connect(&document, &EditorDocument::DocumentReset, this, &ProblemsPanel::Rebuild);
-    // What changed may be a problem or mend one.
+    // What changed may be a problem or mend one: the top-level element it is in is looked at
+    // again.
     EditorDocument* doc = &document;
-    const auto later = [this] { RequestRebuild(); };
-    connect(doc, &EditorDocument::LayerInserted, this, later);
-    connect(doc, &EditorDocument::LayerRemoved, this, later);
-    connect(doc, &EditorDocument::ElementInserted, this, later);
-    connect(doc, &EditorDocument::ElementRemoved, this, later);
-    connect(doc, &EditorDocument::PropertyInserted, this, later);
-    connect(doc, &EditorDocument::PropertyRemoved, this, later);
-    connect(doc, &EditorDocument::PropertyChanged, this, later);
+    connect(doc, &EditorDocument::LayerInserted, this, &ProblemsPanel::TopLevelsChanged);
+    connect(doc, &EditorDocument::LayerRemoved, this, &ProblemsPanel::TopLevelsChanged);
+    connect(doc, &EditorDocument::ElementInserted, this,
+        [this](
+            const ElementPtr& parent, const ElementPtr&, std::int32_t) { Touched(parent.get()); });
+    connect(doc, &EditorDocument::ElementRemoved, this,
+        [this](
+            const ElementPtr& parent, const ElementPtr&, std::int32_t) { Touched(parent.get()); });
+    const auto owner = [this](const ElementPtr& e, const PropertyPtr&) { Touched(e.get()); };
+    connect(doc, &EditorDocument::PropertyInserted, this,
+        [owner](const ElementPtr& e, const PropertyPtr& p, std::int32_t) { owner(e, p); });
+    connect(doc, &EditorDocument::PropertyRemoved, this,
+        [owner](const ElementPtr& e, const PropertyPtr& p, std::int32_t) { owner(e, p); });
+    connect(doc, &EditorDocument::PropertyChanged, this, owner);
 }
 
 void ProblemsPanel::SetReadReports(std::vector<std::pair<std::string, ReadReport>> reports)
@@ -64,63 +73,168 @@ void ProblemsPanel::SetReadReports(std::vector<std::pair<std::string, ReadReport
     mReports = std::move(reports);
 }
 
-void ProblemsPanel::RequestRebuild()
+std::vector<const clsElement*> ProblemsPanel::OwnTopLevels() const
 {
-    if (mPending)
-        return;
-    mPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (mPending)
-            Rebuild();
-    });
+    const clsOvrinInterface& doc = mDocument.Document();
+    std::vector<const clsElement*> out;
+    for (const clsElements* list : { &doc.Templates(), &doc.Layers(), &doc.Headers() })
+        for (const ElementPtr& e : *list)
+            if (!e->bExternal)
+                out.push_back(e.get());
+    return out;
+}
+
+ProblemsPanel::Group ProblemsPanel::Find(const clsElement& topLevel)
+{
+    const std::string file = mDocument.SourceFile(topLevel);
+    return { &topLevel,
+        FindElementProblems(mDocument.Document(), mValues, topLevel,
+            file.empty() ? mValues.CurrentTemplateFile : file, mProbes) };
 }
 
 void ProblemsPanel::Rebuild()
 {
     mPending = false;
+    mDirty.clear();
+    mTopLevelsChanged = false;
     // Pictures that came or went since the last list count anew.
     mProbes.memo.Clear();
+    mBackground = FindBackgroundProblems(mValues, mProbes);
+    mGroups.clear();
+    for (const clsElement* e : OwnTopLevels())
+        mGroups.push_back(Find(*e));
+    mLines.clear();
+    for (const auto& [file, report] : mReports)
+        for (std::int64_t line : report.notKept) {
+            Problem p;
+            p.kind = Problem::Kind::LineNotKept;
+            p.file = file;
+            p.reference = std::to_string(line);
+            mLines.push_back(std::move(p));
+        }
+    Show();
+}
+
+void ProblemsPanel::Touched(const clsElement* element)
+{
+    const clsElement* topLevel = element ? mDocument.TopLevelOf(*element) : nullptr;
+    if (!topLevel || topLevel->bExternal)
+        return;
+    mDirty.insert(topLevel);
+    if (!mPending) {
+        mPending = true;
+        QTimer::singleShot(0, this, &ProblemsPanel::Update);
+    }
+}
+
+void ProblemsPanel::TopLevelsChanged()
+{
+    mTopLevelsChanged = true;
+    if (!mPending) {
+        mPending = true;
+        QTimer::singleShot(0, this, &ProblemsPanel::Update);
+    }
+}
+
+void ProblemsPanel::Update()
+{
+    if (!mPending)
+        return;
+    mPending = false;
+    // A picture looked for again is asked about again; unchanged folders keep their listings.
+    mProbes.memo.Clear();
+    if (mTopLevelsChanged) {
+        // Groups stay with their elements; an element that came back is looked at anew.
+        std::vector<Group> groups;
+        for (const clsElement* e : OwnTopLevels()) {
+            auto kept = std::find_if(
+                mGroups.begin(), mGroups.end(), [e](const Group& g) { return g.element == e; });
+            if (kept == mGroups.end() || mDirty.count(e))
+                groups.push_back(Find(*e));
+            else
+                groups.push_back(std::move(*kept));
+        }
+        mGroups = std::move(groups);
+    } else {
+        for (Group& g : mGroups)
+            if (mDirty.count(g.element))
+                g = Find(*g.element);
+    }
+    mDirty.clear();
+    mTopLevelsChanged = false;
+    Show();
+}
+
+std::vector<Problem> ProblemsPanel::Problems() const
+{
+    std::vector<Problem> all = mBackground;
+    for (const Group& g : mGroups)
+        all.insert(all.end(), g.problems.begin(), g.problems.end());
+    all.insert(all.end(), mLines.begin(), mLines.end());
+    return all;
+}
+
+namespace {
+
+QTreeWidgetItem* RowOf(const Problem& p)
+{
+    QStringList places;
+    for (const std::string& place : p.places)
+        places << PathText(place);
+    const QString element = p.kind == Problem::Kind::LineNotKept
+        ? PathText(GetFileBaseName(p.file, true))
+        : TextFromBytes(p.element);
+    auto* row = new QTreeWidgetItem({ KindText(p.kind), element, TextFromBytes(p.property),
+        p.kind == Problem::Kind::LineNotKept
+            ? QStringLiteral("line ") + QString::fromStdString(p.reference)
+            : TextFromBytes(p.reference),
+        places.join(QStringLiteral("; ")) });
+    row->setToolTip(4, places.join(QLatin1Char('\n')));
+    return row;
+}
+
+} // namespace
+
+void ProblemsPanel::Show()
+{
     // A list that long is read by its first rows; the count says how many there are.
     constexpr std::size_t kShown = 10000;
-    std::size_t total = 0;
-    mProblems = FindProblems(
-        mDocument.Document(), mValues, &mDocument.Sources(), mReports, mProbes, kShown, &total);
+    std::vector<Problem> all = Problems();
+    const std::size_t total = all.size();
+    if (all.size() > kShown)
+        all.resize(kShown);
+    // Only the rows between the common start and the common end are replaced.
+    const bool hadMore = mList.topLevelItemCount() > static_cast<int>(mShown.size());
+    std::size_t head = 0;
+    while (head < all.size() && head < mShown.size() && all[head] == mShown[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < all.size() - head && tail < mShown.size() - head
+        && all[all.size() - 1 - tail] == mShown[mShown.size() - 1 - tail])
+        ++tail;
     mList.setUpdatesEnabled(false);
-    mList.clear();
+    if (hadMore)
+        delete mList.takeTopLevelItem(mList.topLevelItemCount() - 1);
+    for (std::size_t i = mShown.size() - tail; i > head; --i)
+        delete mList.takeTopLevelItem(static_cast<int>(i) - 1);
     QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<qsizetype>(mProblems.size()));
-    for (std::size_t i = 0; i < mProblems.size(); ++i) {
-        const Problem& p = mProblems[i];
-        QStringList places;
-        for (const std::string& place : p.places)
-            places << PathText(place);
-        const QString element = p.kind == Problem::Kind::LineNotKept
-            ? PathText(GetFileBaseName(p.file, true))
-            : TextFromBytes(p.element);
-        auto* row = new QTreeWidgetItem({ KindText(p.kind), element, TextFromBytes(p.property),
-            p.kind == Problem::Kind::LineNotKept
-                ? QStringLiteral("line ") + QString::fromStdString(p.reference)
-                : TextFromBytes(p.reference),
-            places.join(QStringLiteral("; ")) });
-        row->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
-        row->setToolTip(4, places.join(QLatin1Char('\n')));
-        rows.append(row);
-    }
-    if (total > mProblems.size())
-        rows.append(new QTreeWidgetItem(
-            { QStringLiteral("\u2026 and %1 more").arg(total - mProblems.size()) }));
-    mList.addTopLevelItems(rows);
+    for (std::size_t i = head; i < all.size() - tail; ++i)
+        rows.append(RowOf(all[i]));
+    mList.insertTopLevelItems(static_cast<int>(head), rows);
+    if (total > all.size())
+        mList.addTopLevelItem(
+            new QTreeWidgetItem({ QStringLiteral("\u2026 and %1 more").arg(total - all.size()) }));
     mList.setUpdatesEnabled(true);
+    mShown = std::move(all);
     Q_EMIT Counted(static_cast<int>(total));
 }
 
 void ProblemsPanel::Activated(QTreeWidgetItem* item)
 {
-    const QVariant index = item->data(0, Qt::UserRole);
-    const std::size_t i = index.toULongLong();
-    if (!index.isValid() || i >= mProblems.size())
+    const int index = mList.indexOfTopLevelItem(item);
+    if (index < 0 || index >= static_cast<int>(mShown.size()))
         return;
-    const Problem& p = mProblems[i];
+    const Problem& p = mShown[static_cast<std::size_t>(index)];
     if (p.nodeKey.empty())
         return;
     // The property's node when the element still has the property, else the element's.

@@ -1,14 +1,16 @@
 #pragma once
 // The problems list beside the information box: every picture the open file names that cannot be
 // found, every template or font name that no definition has, and every line the reader did not
-// keep, built when a document is opened and after each change. A double click selects what a
-// problem is about.
+// keep. Found whole when a document is opened; after a change only the top-level elements it
+// touched are looked at again, and only their rows of the list change. A double click selects what
+// a problem is about.
 
 #include "render/Problems.h"
 
 #include <QObject>
 
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -26,22 +28,44 @@ public:
     // The lines the reader did not keep, file by file, as the last Open or All read them; given
     // while the document is read, before it is announced.
     void SetReadReports(std::vector<std::pair<std::string, ReadReport>> reports);
-    // Builds the list anew now; RequestRebuild does it once when the event loop next turns.
-    void Rebuild();
-    void RequestRebuild();
-    const std::vector<Problem>& Problems() const { return mProblems; }
+    // Every problem, in file order: the background, the templates, layers and headers, the lines.
+    std::vector<Problem> Problems() const;
 
 Q_SIGNALS:
     void Counted(int problems);
 
 private:
+    // The problems of one top-level element of the file's own.
+    struct Group {
+        const clsElement* element = nullptr;
+        std::vector<Problem> problems;
+    };
+
+    // Finds everything anew (a new document).
+    void Rebuild();
+    // Looks again at the top-level element that holds this one, when the event loop next turns.
+    void Touched(const clsElement* element);
+    void TopLevelsChanged();
+    void Update();
+    // The top-level elements of the file's own, in the order the list shows them.
+    std::vector<const clsElement*> OwnTopLevels() const;
+    Group Find(const clsElement& topLevel);
+    // Brings the list's rows in line with the problems, touching only the rows that differ.
+    void Show();
     void Activated(QTreeWidgetItem* item);
 
     EditorDocument& mDocument;
     const ApplicationValues& mValues;
     QTreeWidget& mList;
     std::vector<std::pair<std::string, ReadReport>> mReports;
-    std::vector<Problem> mProblems;
+    std::vector<Problem> mBackground;
+    std::vector<Group> mGroups;
+    std::vector<Problem> mLines;
+    std::vector<Problem> mShown; // the rows of the list, top to bottom
+    // Folder listings are kept while their folders stay unchanged; a look at pictures starts
+    // with a fresh memo of the files themselves.
     ProblemProbes mProbes;
+    std::unordered_set<const clsElement*> mDirty;
+    bool mTopLevelsChanged = false;
     bool mPending = false;
 };

@@ -5,6 +5,8 @@
 
 #include "editing/properties/PropertyPanel.h"
 
+#include <QTreeWidget>
+
 #include <vector>
 
 namespace {
@@ -82,6 +84,40 @@ TEST_F(PropertyGrid, ANewTemplateBringsItsRowsWithoutARefill)
     for (const PowGridItem* r : rows)
         fromOther = fromOther || r->CellText(0) == Q("From TEMPLATE:tother");
     EXPECT_TRUE(fromOther);
+}
+
+} // namespace
+
+namespace {
+
+// The problems list looks again only at the top-level element a change touched, and changes only
+// its rows.
+TEST_F(PropertyGrid, AChangeReplacesOnlyTheProblemsOfItsElement)
+{
+    Load("<layer one>\n\t<sprite a x=1 y=1 bmp=gone_a.bmp>\n</layer>\n"
+         "<layer two>\n\t<sprite b x=1 y=1 bmp=gone_b.bmp>\n\t<sprite c bmp=gone_c.bmp>\n"
+         "</layer>\n");
+    Settle();
+    QTreeWidget* list = widgets->lstProblems;
+    // The background, then a, b and c.
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    QTreeWidgetItem* b = list->topLevelItem(2);
+    QTreeWidgetItem* c = list->topLevelItem(3);
+    ASSERT_EQ(b->text(3), Q("gone_b.bmp"));
+
+    Click("Ea|Lone");
+    TypeValue("bmp", "box.bmp");
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(1), b);
+    EXPECT_EQ(list->topLevelItem(2), c);
+
+    // Undone: a's problem comes back in its place, the others' rows stay.
+    document.UndoStack().undo();
+    Settle();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->topLevelItem(1)->text(3), Q("gone_a.bmp"));
+    EXPECT_EQ(list->topLevelItem(2), b);
+    EXPECT_EQ(list->topLevelItem(3), c);
 }
 
 } // namespace
