@@ -393,11 +393,37 @@ QModelIndex DocumentTreeModel::IndexOf(std::string_view key) const
         shown = element.get();
     else if (kind == 'L' || kind == 'S')
         shown = layer.get();
-    auto [first, last] = mNodesOf.equal_range(shown);
-    for (auto it = first; it != last; ++it)
-        if (it->second->keyed && it->second->element->NodeKey == key)
-            return IndexOfNode(it->second);
-    return {};
+    const Node* node = shown ? KeyedNodeOf(*shown) : nullptr;
+    return node && node->element->NodeKey == key ? IndexOfNode(node) : QModelIndex();
+}
+
+DocumentTreeModel::Node* DocumentTreeModel::KeyedNodeOf(const clsElement& element) const
+{
+    const std::string& key = element.NodeKey;
+    const char kind = NodeKeyKind(key);
+    Node* node = nullptr;
+    if (kind == 'L' || kind == 'S' || kind == 'T') {
+        auto it = mRoots.find(&element);
+        node = it == mRoots.end() ? nullptr : it->second;
+    } else if (kind == 'E' || kind == 'U') {
+        // Below the root that the key's last segment names, at the element's place.
+        ElementPtr layer;
+        ElementPtr unused;
+        PropertyPtr property;
+        ResolveNodeKey(mDocument.Document(), ParentNodeKey(key), layer, unused, property);
+        auto it = layer ? mRoots.find(layer.get()) : mRoots.end();
+        if (it != mRoots.end()) {
+            Node* parent = it->second;
+            const std::size_t at
+                = static_cast<std::size_t>(layer->SubElements().PositionOf(element.IDKey) - 1);
+            if (at < parent->subs.size() && parent->subs[at]->element == &element)
+                node = parent->subs[at].get();
+            for (std::size_t i = 0; !node && i < parent->subs.size(); ++i)
+                if (parent->subs[i]->element == &element)
+                    node = parent->subs[i].get();
+        }
+    }
+    return node && node->keyed && node->element == &element ? node : nullptr;
 }
 
 // --- Building -----------------------------------------------------------------------------------
@@ -422,7 +448,8 @@ bool DocumentTreeModel::Shows(const clsElement& topLevel) const
 
 void DocumentTreeModel::Clear()
 {
-    mNodesOf.clear();
+    mRoots.clear();
+    mKeyless.clear();
     mRoot.reset();
     mNodeCount = 0;
 }
@@ -478,7 +505,10 @@ std::unique_ptr<Node> DocumentTreeModel::MakeElementNode(
             e.NodeKey = std::move(nodeKey);
             node->keyed = true;
         }
-        mNodesOf.emplace(&e, node.get());
+        if (up == mRoot.get())
+            mRoots.emplace(&e, node.get());
+        else if (!node->keyed)
+            mKeyless.emplace(&e, node.get());
         ++mNodeCount;
         return node;
     };
@@ -531,11 +561,13 @@ void DocumentTreeModel::Forget(Node* node)
         Node* n = pending.back();
         pending.pop_back();
         --mNodeCount;
-        if (n->kind == Node::Kind::Element) {
-            auto [first, last] = mNodesOf.equal_range(n->element);
+        if (n->kind == Node::Kind::Element && n->parent == mRoot.get()) {
+            mRoots.erase(n->element);
+        } else if (n->kind == Node::Kind::Element && !n->keyed) {
+            auto [first, last] = mKeyless.equal_range(n->element);
             for (auto it = first; it != last; ++it) {
                 if (it->second == n) {
-                    mNodesOf.erase(it);
+                    mKeyless.erase(it);
                     break;
                 }
             }
@@ -550,7 +582,9 @@ void DocumentTreeModel::Forget(Node* node)
 std::vector<Node*> DocumentTreeModel::NodesShowing(const clsElement& element) const
 {
     std::vector<Node*> nodes;
-    auto [first, last] = mNodesOf.equal_range(&element);
+    if (Node* keyed = KeyedNodeOf(element))
+        nodes.push_back(keyed);
+    auto [first, last] = mKeyless.equal_range(&element);
     for (auto it = first; it != last; ++it)
         if (!it->second->leaf)
             nodes.push_back(it->second);
@@ -567,10 +601,9 @@ void DocumentTreeModel::LayerInserted(const ElementPtr& layer, std::int32_t posi
     int row = -1;
     const clsElements& layers = mDocument.Document().Layers();
     for (std::int32_t i = position + 1; i <= layers.Count() && row < 0; ++i) {
-        auto [first, last] = mNodesOf.equal_range(layers.Item(i).get());
-        for (auto it = first; it != last; ++it)
-            if (it->second->parent == mRoot.get())
-                row = it->second->row;
+        auto it = mRoots.find(layers.Item(i).get());
+        if (it != mRoots.end())
+            row = it->second->row;
     }
     if (row < 0)
         row = static_cast<int>(mRoot->subs.size());
@@ -583,13 +616,9 @@ void DocumentTreeModel::LayerInserted(const ElementPtr& layer, std::int32_t posi
 
 void DocumentTreeModel::LayerAboutToBeRemoved(const ElementPtr& layer)
 {
-    auto [first, last] = mNodesOf.equal_range(layer.get());
-    for (auto it = first; it != last; ++it) {
-        if (it->second->parent == mRoot.get()) {
-            RemoveChild(mRoot.get(), it->second->row);
-            return;
-        }
-    }
+    auto it = mRoots.find(layer.get());
+    if (it != mRoots.end())
+        RemoveChild(mRoot.get(), it->second->row);
 }
 
 void DocumentTreeModel::RemoveChild(Node* parent, int row)

@@ -83,6 +83,7 @@ private:
     void Forget(Node* node);
     const clsElement* DefinitionOf(const clsProperty& property) const;
     bool Shows(const clsElement& topLevel) const;
+    Node* KeyedNodeOf(const clsElement& element) const;
     std::vector<Node*> NodesShowing(const clsElement& element) const;
     void SetPropertyKeys(Node* node) const;
     static void Renumber(Node* node);
@@ -110,8 +111,10 @@ private:
         clsProperty* removed = nullptr;
     };
     PendingRow mPending;
-    // Every element node, by the element it shows (a template may be shown more than once).
-    std::unordered_multimap<const clsElement*, Node*> mNodesOf;
+    // The root nodes of elements; a keyed node below them is found by its element's NodeKey.
+    std::unordered_map<const clsElement*, Node*> mRoots;
+    // The keyless element nodes (a template may be shown below many uses).
+    std::unordered_multimap<const clsElement*, Node*> mKeyless;
     std::size_t mNodeCount = 0;
     bool mLayersOnly = false;
     QList<QIcon> mImages;
