@@ -57,6 +57,22 @@ TEST_F(ObjectTree, KeysAndTextsFollowTheDocument)
     EXPECT_TRUE(Node("Ul|Ss").isValid());
 }
 
+TEST_F(ObjectTree, NamesAlikeAndLongNamesGiveDistinctFindableKeys)
+{
+    const std::string longName(70000, 'x');
+    Load(("<layer status>\n<text title>\n<text title>\n</layer>\n<layer " + longName
+        + " z=1>\n</layer>\n<state s>\n<uselayer status/>\n<uselayer status/>\n")
+             .c_str());
+    for (const std::string& key : { std::string("Etitle|Lstatus"), std::string("Etitle[0]|Lstatus"),
+             std::string("Ustatus|Ss"), std::string("Ustatus[0]|Ss"), "L" + longName,
+             "Pz|L" + longName }) {
+        const QModelIndex index = Node(key);
+        ASSERT_TRUE(index.isValid()) << key.substr(0, 40);
+        EXPECT_EQ(view->KeyOf(index), key);
+    }
+    EXPECT_EQ(Element("status", "title[0]")->NodeKey, "Etitle[0]|Lstatus");
+}
+
 TEST_F(ObjectTree, PropertiesGetTheirKeysWhenTheirRowsAreFirstShown)
 {
     // Like the nodes a tree makes when an element is first opened.
@@ -372,6 +388,11 @@ TEST_F(ObjectTree, WhatWasOpenInARemovedSubtreeOpensAgainWhenAnUndoBringsItBack)
     Undo();
     EXPECT_EQ(Seen(), before);
     EXPECT_TRUE(view->isExpanded(view->model()->index(0, 0, Node("Ptemplate|Et|Lmain"))));
+
+    // The current node removed, the tree moves it to the next one.
+    Click("Eb|Lmain");
+    Push(new RemoveElementCommand(document, main, Element("main", "b")));
+    EXPECT_EQ(view->CurrentKey(), "Ec|Lmain");
 
     // Collapsed by key.
     view->Collapse("Lother");
