@@ -1,10 +1,11 @@
 // Typing into the object tree's search field over the 202,000-node tree of 100 template files
 // (10 layers of 20 elements with 9 properties each), as the editor shows it: each key from the
 // key press to the laid-out and painted tree, against one walk that reads every node's text.
+// Also the tree's fill and the memory it takes.
 #include "EditorBenchSupport.h"
-#include "editing/ObjectTree.h"
-#include "editing/TreeFilter.h"
-#include "editing/TreeView.h"
+#include "editing/EditorDocument.h"
+#include "editing/tree/ObjectTreeView.h"
+#include "editing/tree/TreeSearch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,50 +24,84 @@
 
 namespace {
 
+// What the tree of the QTreeWidget that this one replaced took, measured on this benchmark's
+// tree on the machine of that change: filled, and with every element opened once.
+constexpr double kFormerFillMs = 55.0;
+constexpr double kFormerFilledMegabytes = 10.5;
+constexpr double kFormerOpenedMegabytes = 105.1;
+
+double MsSince(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
 struct Editor {
     explicit Editor(bool openElements = true)
     {
         const std::string text = ButtonFileText();
-        for (int f = 0; f < 100; ++f)
-            ReadTemplateText(document, text, false);
+        document.Reset(
+            [&](clsOvrinInterface& d) {
+                for (int f = 0; f < 100; ++f)
+                    ReadTemplateText(d, text, false);
+            },
+            true);
         auto* layout = new QVBoxLayout(&window);
         field = new QLineEdit;
-        view = new TreeView;
         layout->addWidget(field);
-        layout->addWidget(view);
-        tree = std::make_unique<ObjectTree>(*view, document);
-        QObject::connect(view, &TreeView::NodeExpanding,
-            [this](QTreeWidgetItem* node) { tree->ExpandNode(node); });
-        filter = std::make_unique<TreeFilter>(*view, *field);
-        tree->FillObjectTree(true);
-        if (openElements)
-            OpenElements();
         window.resize(400, 900);
         window.show();
         QApplication::processEvents();
+        {
+            // What a first tree view costs once (its style, fonts, pictures) is not the tree's.
+            EditorDocument small;
+            ObjectTreeView first(small);
+            layout->addWidget(&first);
+            QApplication::processEvents();
+            first.viewport()->repaint();
+        }
+        // The tree is made and shown over a document already read.
+        residentBefore = ResidentMegabytes();
+        const auto start = std::chrono::steady_clock::now();
+        view = new ObjectTreeView(document);
+        layout->addWidget(view);
+        QApplication::processEvents();
+        view->viewport()->repaint();
+        fillMs = MsSince(start);
+        residentFilled = ResidentMegabytes();
+        search = std::make_unique<TreeSearch>(*view, *field);
+        if (openElements)
+            OpenElements();
+        residentOpened = ResidentMegabytes();
     }
 
     void OpenElements()
     {
-        // Where the tree makes an element's property nodes only when it is first opened, each
-        // is opened once, so that every run searches all 202,000 nodes.
-        for (int i = 0; i < view->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* layer = view->topLevelItem(i);
-            layer->setExpanded(true);
-            for (int j = 0; j < layer->childCount(); ++j) {
-                layer->child(j)->setExpanded(true);
-                layer->child(j)->setExpanded(false);
+        // Each element opened once, as the editor's user may have done: its property rows are
+        // shown and their keys set.
+        const QAbstractItemModel* model = view->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex layer = model->index(i, 0);
+            view->expand(layer);
+            for (int j = 0; j < model->rowCount(layer); ++j) {
+                view->expand(model->index(j, 0, layer));
+                QApplication::processEvents();
+                view->collapse(model->index(j, 0, layer));
             }
-            layer->setExpanded(false);
+            view->collapse(layer);
         }
+        QApplication::processEvents();
     }
 
-    clsOvrinInterface document;
+    EditorDocument document;
     QWidget window;
     QLineEdit* field = nullptr;
-    TreeView* view = nullptr;
-    std::unique_ptr<ObjectTree> tree;
-    std::unique_ptr<TreeFilter> filter;
+    ObjectTreeView* view = nullptr;
+    std::unique_ptr<TreeSearch> search;
+    double residentBefore = 0;
+    double residentFilled = 0;
+    double residentOpened = 0;
+    double fillMs = 0;
 };
 
 // Made on first use, gone before the application object.
@@ -79,26 +114,23 @@ Editor& TheEditor()
     return *gEditor;
 }
 
-int CountNodes(const TreeView& view)
+// Rows of the model below parent, all of them, or only those the view lays out.
+int CountRows(const QAbstractItemModel& model, const QTreeView* openOnly = nullptr)
 {
     int count = 0;
-    std::vector<const QTreeWidgetItem*> pending;
-    for (int i = 0; i < view.topLevelItemCount(); ++i)
-        pending.push_back(view.topLevelItem(i));
+    std::vector<QModelIndex> pending { QModelIndex() };
     while (!pending.empty()) {
-        const QTreeWidgetItem* node = pending.back();
+        const QModelIndex parent = pending.back();
         pending.pop_back();
-        ++count;
-        for (int i = 0; i < node->childCount(); ++i)
-            pending.push_back(node->child(i));
+        if (parent.isValid() && openOnly && !openOnly->isExpanded(parent))
+            continue;
+        const int rows = model.rowCount(parent);
+        count += rows;
+        for (int i = 0; i < rows; ++i)
+            if (model.hasChildren(model.index(i, 0, parent)))
+                pending.push_back(model.index(i, 0, parent));
     }
     return count;
-}
-
-double MsSince(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
-        .count();
 }
 
 // The machine's other work only adds: the fastest of the runs counts.
@@ -109,67 +141,32 @@ void KeepFastest(double& fastest, double ms)
 
 double gWalkMs = 0;
 
-// The baseline: every node visited once and its text searched.
+// The baseline: every node of the tree visited once through the model and its text searched.
 void BM_WalkTreeOnce(benchmark::State& state)
 {
     Editor& editor = TheEditor();
+    const QAbstractItemModel& model = editor.view->Model();
     const QStringMatcher matcher(QStringLiteral("x=30"), Qt::CaseInsensitive);
-    std::vector<QTreeWidgetItem*> pending;
+    std::vector<QModelIndex> pending;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         int matches = 0;
-        for (int i = 0; i < editor.view->topLevelItemCount(); ++i)
-            pending.push_back(editor.view->topLevelItem(i));
+        pending.push_back(QModelIndex());
         while (!pending.empty()) {
-            QTreeWidgetItem* node = pending.back();
+            const QModelIndex parent = pending.back();
             pending.pop_back();
-            if (matcher.indexIn(node->text(0)) >= 0)
-                ++matches;
-            for (int i = 0; i < node->childCount(); ++i)
-                pending.push_back(node->child(i));
+            for (int i = 0, rows = model.rowCount(parent); i < rows; ++i) {
+                const QModelIndex index = model.index(i, 0, parent);
+                if (matcher.indexIn(model.data(index).toString()) >= 0)
+                    ++matches;
+                if (model.hasChildren(index))
+                    pending.push_back(index);
+            }
         }
         benchmark::DoNotOptimize(matches);
         KeepFastest(gWalkMs, MsSince(start));
     }
-    state.counters["nodes"] = CountNodes(*editor.view);
-}
-
-double gViewHideMs = 0;
-double gViewShowMs = 0;
-
-// What the view itself costs for what the broadest keys change: one property of each element
-// left, the other 160,000 rows hidden, layers and elements opened, laid out and painted; then
-// everything shown and closed again.
-void BM_ViewHidesAndShowsRows(benchmark::State& state)
-{
-    Editor& editor = TheEditor();
-    TreeView& view = *editor.view;
-    std::vector<QTreeWidgetItem*> parents;
-    for (int i = 0; i < view.topLevelItemCount(); ++i) {
-        QTreeWidgetItem* layer = view.topLevelItem(i);
-        parents.push_back(layer);
-        for (int j = 0; j < layer->childCount(); ++j)
-            if (layer->child(j)->childCount() > 0)
-                parents.push_back(layer->child(j));
-    }
-    auto change = [&](bool hide) {
-        const auto start = std::chrono::steady_clock::now();
-        view.setUpdatesEnabled(false);
-        // Hiding first leaves a layout pending, so that opening does not lay out each time.
-        for (QTreeWidgetItem* parent : parents)
-            for (int j = 1; j < parent->childCount(); ++j)
-                parent->child(j)->setHidden(hide);
-        for (QTreeWidgetItem* parent : parents)
-            parent->setExpanded(hide);
-        view.setUpdatesEnabled(true);
-        QApplication::processEvents();
-        view.viewport()->repaint();
-        return MsSince(start);
-    };
-    for (auto _ : state) {
-        KeepFastest(gViewHideMs, change(true));
-        KeepFastest(gViewShowMs, change(false));
-    }
+    state.counters["nodes"] = CountRows(model);
 }
 
 struct Key {
@@ -214,39 +211,38 @@ const Key kKeys[] = {
 };
 constexpr std::size_t kKeyCount = sizeof(kKeys) / sizeof(kKeys[0]);
 std::vector<double> gKeyMs(kKeyCount, 0);
-std::vector<int> gHiddenRows(kKeyCount, 0);
+std::vector<int> gShownRows(kKeyCount, 0);
 
-int CountHiddenRows(const TreeView& view)
+double Painted(Editor& editor, std::chrono::steady_clock::time_point start)
 {
-    int count = 0;
-    for (QTreeWidgetItemIterator it(const_cast<TreeView*>(&view)); *it; ++it)
-        count += (*it)->isHidden() ? 1 : 0;
-    return count;
+    // What the user waits for: the tree laid out and painted anew.
+    QApplication::processEvents();
+    editor.view->viewport()->repaint();
+    return MsSince(start);
 }
 
 void BM_TypeKeys(benchmark::State& state)
 {
     Editor& editor = TheEditor();
     editor.field->setFocus();
+    bool first = true;
     for (auto _ : state) {
         for (std::size_t k = 0; k < kKeyCount; ++k) {
             const auto start = std::chrono::steady_clock::now();
             QTest::keyClick(editor.field, kKeys[k].key);
-            // What the user waits for: the tree laid out and painted anew.
-            QApplication::processEvents();
-            editor.view->viewport()->repaint();
-            KeepFastest(gKeyMs[k], MsSince(start));
-            if (state.iterations() == 0)
-                gHiddenRows[k] = CountHiddenRows(*editor.view);
+            KeepFastest(gKeyMs[k], Painted(editor, start));
+            if (first)
+                gShownRows[k] = CountRows(*editor.view->model(), editor.view);
         }
+        first = false;
         if (!editor.field->text().isEmpty())
             state.SkipWithError("Esc left text in the field");
     }
     state.counters["keys"] = static_cast<double>(kKeyCount);
 }
 
-// A tree freshly filled, as after Open: no element opened, so the property nodes are made by the
-// search where one matches. "x" makes those of every element; a pasted "x=30" those of 1 in 20.
+// A tree freshly filled, as after Open: no element opened. "x" shows one property of every
+// element; a pasted "x=30" one of 1 in 20.
 const Key kFreshKeys[] = {
     { Qt::Key_X, "x" },
     { Qt::Key_Equal, "x=" },
@@ -257,13 +253,7 @@ const Key kFreshKeys[] = {
 constexpr std::size_t kFreshKeyCount = sizeof(kFreshKeys) / sizeof(kFreshKeys[0]);
 std::vector<double> gFreshKeyMs(kFreshKeyCount, 0);
 double gFreshPasteMs = 0;
-
-double Painted(Editor& editor, std::chrono::steady_clock::time_point start)
-{
-    QApplication::processEvents();
-    editor.view->viewport()->repaint();
-    return MsSince(start);
-}
+double gFreshIMs = 0;
 
 void BM_TypeKeysOnAFreshTree(benchmark::State& state)
 {
@@ -279,35 +269,41 @@ void BM_TypeKeysOnAFreshTree(benchmark::State& state)
         }
         state.PauseTiming();
         editor = std::make_unique<Editor>(false);
+        editor->field->setFocus();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
+        QTest::keyClick(editor->field, Qt::Key_I);
+        KeepFastest(gFreshIMs, Painted(*editor, start));
+        state.PauseTiming();
+        editor = std::make_unique<Editor>(false);
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
         editor->field->setText(QStringLiteral("x=30"));
         KeepFastest(gFreshPasteMs, Painted(*editor, start));
     }
 }
 
 BENCHMARK(BM_WalkTreeOnce)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ViewHidesAndShowsRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TypeKeys)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TypeKeysOnAFreshTree)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-} // namespace
 
 void PrintKeys()
 {
     std::printf("\nEach key, from the press to the painted tree (fastest of 5 runs), its ratio to "
-                "one walk over the tree (%.1f ms), and the rows hidden after it:\n",
+                "one walk over the tree (%.1f ms), and the rows the view then lays out:\n",
         gWalkMs);
     std::size_t slowest = 0;
     for (std::size_t k = 0; k < kKeyCount; ++k) {
-        std::printf("  %-8s %7.1f ms  %5.2f walks  %7d hidden\n", kKeys[k].label, gKeyMs[k],
-            gKeyMs[k] / gWalkMs, gHiddenRows[k]);
+        std::printf("  %-8s %7.1f ms  %5.2f walks  %7d shown\n", kKeys[k].label, gKeyMs[k],
+            gKeyMs[k] / gWalkMs, gShownRows[k]);
         if (gKeyMs[k] > gKeyMs[slowest])
             slowest = k;
     }
-    std::printf("Slowest key: %s in %.1f ms, %.2f walks (goal 100 ms a key).\n",
+    std::printf("Slowest key: %s in %.1f ms, %.2f walks (goals 100 ms a key, 6 walks).\n",
         kKeys[slowest].label, gKeyMs[slowest], gKeyMs[slowest] / gWalkMs);
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -317,19 +313,28 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (gEditor) {
+        const Editor& e = *gEditor;
+        const double filled = e.residentFilled - e.residentBefore;
+        const double opened = e.residentOpened - e.residentBefore;
+        std::printf("\nThe tree of 100 files: filled and painted in %.1f ms (goal 150 ms; the "
+                    "former tree %.0f ms), %d nodes.\n",
+            e.fillMs, kFormerFillMs, CountRows(e.view->Model()));
+        std::printf("Its memory: %.1f MB filled, %.1f MB with every element opened once (goal "
+                    "under half of the former tree's %.1f MB and %.1f MB).\n",
+            filled, opened, kFormerFilledMegabytes, kFormerOpenedMegabytes);
+    }
     gEditor.reset();
     if (gWalkMs > 0 && gKeyMs.front() > 0)
         PrintKeys();
     if (gFreshPasteMs > 0) {
-        std::printf("On a tree freshly filled (21,000 nodes; property nodes made where one "
-                    "matches), each key:\n");
+        std::printf("On a tree freshly filled (no element opened), each key:\n");
         for (std::size_t k = 0; k < kFreshKeyCount; ++k)
             std::printf("  %-8s %7.1f ms\n", kFreshKeys[k].label, gFreshKeyMs[k]);
+        std::printf("  \"i\" as the first key: %.1f ms\n", gFreshIMs);
         std::printf("  \"x=30\" pasted at once: %.1f ms\n", gFreshPasteMs);
+        std::printf("First broad key on a fresh tree: %.1f ms (goal 150 ms).\n",
+            std::max(gFreshKeyMs.front(), gFreshIMs));
     }
-    if (gViewHideMs > 0)
-        std::printf("The view alone, hiding 160,000 rows and opening their 21,000 parents: %.1f ms "
-                    "(%.2f walks); showing and closing them again: %.1f ms (%.2f walks).\n",
-            gViewHideMs, gViewHideMs / gWalkMs, gViewShowMs, gViewShowMs / gWalkMs);
     return 0;
 }

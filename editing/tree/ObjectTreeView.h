@@ -1,0 +1,86 @@
+#pragma once
+// The object tree's widget: a tree view over the filtered tree model of the editor's document,
+// addressed by node keys, with the node-click, mouse-down and double-click events the editor
+// relies on. It keeps what is open through the filter's changes, and opens again what was open in
+// a removed subtree when an undo brings it back.
+
+#include "DocumentTreeFilter.h"
+#include "DocumentTreeModel.h"
+
+#include <QPersistentModelIndex>
+#include <QPoint>
+#include <QTreeView>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class EditorDocument;
+
+class ObjectTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit ObjectTreeView(EditorDocument& document, QWidget* parent = nullptr);
+    ~ObjectTreeView() override;
+
+    DocumentTreeModel& Model() { return mModel; }
+    DocumentTreeFilter& Filter() { return mFilter; }
+
+    // The view's index of the node with the key; invalid when there is none or the filter hides
+    // it.
+    QModelIndex IndexOf(std::string_view key) const;
+    std::string KeyOf(const QModelIndex& index) const;
+    std::string KeyAt(QPoint viewportPosition) const;
+    std::string CurrentKey() const;
+    std::vector<std::string> SelectedKeys() const;
+    // Makes the node current and selected and scrolls to it, showing it when the filter hides
+    // it; raises no NodeClicked. "" (or a key no node has) clears the selection.
+    void SelectKey(std::string_view key);
+    // The same for a row of the view, keyless or not.
+    void SelectIndex(const QModelIndex& index);
+    // As when the user moves to the row: selected, and NodeClicked raised.
+    void ActivateIndex(const QModelIndex& index);
+    QString Label(const QModelIndex& index) const;
+    // The keys of the root nodes in order ("" for the headers), whatever the filter shows.
+    std::vector<std::string> RootKeys() const;
+    void Collapse(std::string_view key);
+
+    // The current node of the document's tree, whether the filter shows it or not.
+    QModelIndex CurrentSourceIndex() const { return mCurrent; }
+    // What is open now is kept, to be given back later (the search's Esc).
+    void SaveExpansion();
+    void RestoreExpansion();
+    void DropSavedExpansion();
+
+Q_SIGNALS:
+    // The user clicked a node, or moved the current node to it with the keyboard.
+    void NodeClicked(std::string key);
+    void MouseDown(Qt::MouseButton button, QPoint viewportPosition);
+    void NodeDoubleClicked(std::string key);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    // After the filter started over: opens what should be open and finds the current node again.
+    void Reopen();
+    void OpenAround(const QModelIndex& index);
+    void NoteRemoval(const QModelIndex& parent, int first, int last);
+    void ReopenWhatWasOpen(const QModelIndex& parent, int first, int last);
+
+    DocumentTreeModel mModel;
+    DocumentTreeFilter mFilter;
+    // The nodes open, by the model's ids, whether the filter shows them or not.
+    std::unordered_set<const void*> mExpanded;
+    std::unordered_set<const void*> mSaved;
+    bool mHasSaved = false;
+    QPersistentModelIndex mCurrent; // of the model
+    // The open nodes of removed subtrees, by the key of the subtree's root: a keyed node by its
+    // key, a keyless one by the way to it from the nearest keyed one ("key/2/0").
+    std::unordered_map<std::string, std::vector<std::string>> mOpenWhenBack;
+};
