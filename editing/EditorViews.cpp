@@ -2,10 +2,7 @@
 
 #include "EditorDialogs.h"
 #include "EditorDocument.h"
-#include "ObjectTree.h"
 #include "PreviewWidget.h"
-#include "TreeFilter.h"
-#include "TreeView.h"
 #include "controls/MovableShape.h"
 #include "document/NodeKeys.h"
 #include "grid/PowGrid.h"
@@ -14,19 +11,20 @@
 #include "preview/PreviewController.h"
 #include "preview/SelectionTool.h"
 #include "properties/PropertyPanel.h"
+#include "tree/ObjectTreeView.h"
+#include "tree/TreeSearch.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
-EditorViews::EditorViews(EditorDocument& document, const ApplicationValues& values,
-    EditorDialogs& dialogs, const QList<QIcon>& images)
+EditorViews::EditorViews(
+    EditorDocument& document, const ApplicationValues& values, EditorDialogs& dialogs)
     : mHome(std::make_unique<QWidget>())
 {
     QWidget* home = mHome.get();
-    tvwObjects = new TreeView(home);
+    tvwObjects = new ObjectTreeView(document, home);
     tvwObjects->setObjectName(QStringLiteral("tvwObjects"));
-    tvwObjects->SetImages(images);
     txtFilter = new QLineEdit(home);
     txtFilter->setObjectName(QStringLiteral("txtFilter"));
     txtFilter->setPlaceholderText(QStringLiteral("Filter the tree (Ctrl+F)"));
@@ -41,14 +39,12 @@ EditorViews::EditorViews(EditorDocument& document, const ApplicationValues& valu
     lstProblems = new QTreeWidget(home);
     lstProblems->setObjectName(QStringLiteral("lstProblems"));
 
-    mTree = std::make_unique<ObjectTree>(*tvwObjects, document.Document());
-    mTree->SetSources(&document.Sources());
     mPreview = std::make_unique<PreviewController>(document, values, *pctTemplate, *txtInfo);
     mTool = std::make_unique<SelectionTool>(document, *mPreview, *pctTemplate, *mshObject);
     mPanel = std::make_unique<PropertyPanel>(document, *pgrProperty, dialogs, mPreview->Renderer());
     mMenus = std::make_unique<StructureMenus>(document, dialogs, *tvwObjects);
     mProblems = std::make_unique<ProblemsPanel>(document, values, *lstProblems);
-    mFilter = std::make_unique<TreeFilter>(*tvwObjects, *txtFilter);
+    mSearch = std::make_unique<TreeSearch>(*tvwObjects, *txtFilter);
     BindTree(document);
 }
 
@@ -58,67 +54,36 @@ void EditorViews::BindTree(EditorDocument& document)
 {
     mBindings = std::make_unique<QObject>();
     QObject* context = mBindings.get();
-    TreeView* view = tvwObjects;
-    ObjectTree* tree = mTree.get();
+    ObjectTreeView* view = tvwObjects;
     Selection* selection = &document.Selected();
-    EditorDocument* doc = &document;
+    StructureMenus* menus = mMenus.get();
 
     QObject::connect(
-        doc, &EditorDocument::DocumentAboutToBeReset, context, [view] { view->ClearNodes(); });
-    QObject::connect(doc, &EditorDocument::DocumentReset, context,
-        [tree, doc] { tree->FillObjectTree(doc->FolderView()); });
-    QObject::connect(doc, &EditorDocument::LayerInserted, context,
-        [tree](const ElementPtr& l, std::int32_t p) { tree->LayerInserted(l, p); });
-    QObject::connect(doc, &EditorDocument::LayerRemoved, context,
-        [tree](const ElementPtr& l, std::int32_t) { tree->NodeRemoved(l->NodeKey); });
-    QObject::connect(doc, &EditorDocument::ElementInserted, context,
-        [tree](const ElementPtr& parent, const ElementPtr& e, std::int32_t p) {
-            tree->ElementInserted(parent, e, p);
+        view, &ObjectTreeView::NodeClicked, context, [selection](const std::string& key) {
+            selection->SelectNode(key, Selection::Origin::Tree);
         });
-    QObject::connect(doc, &EditorDocument::ElementRemoved, context,
-        [tree](const ElementPtr&, const ElementPtr& e, std::int32_t) {
-            tree->NodeRemoved(e->NodeKey);
-        });
-    QObject::connect(doc, &EditorDocument::PropertyInserted, context,
-        [tree](const ElementPtr& owner, const PropertyPtr& p, std::int32_t position) {
-            tree->PropertyInserted(owner, p, position);
-        });
-    QObject::connect(doc, &EditorDocument::PropertyRemoved, context,
-        [tree](const ElementPtr& owner, const PropertyPtr& p, std::int32_t) {
-            if (!owner->NodeKey.empty())
-                tree->NodeRemoved(PropertyNodeKey(p->IDKey(), owner->NodeKey));
-        });
-    QObject::connect(doc, &EditorDocument::PropertyChanged, context,
-        [tree](const ElementPtr& owner, const PropertyPtr& p) { tree->PropertyChanged(owner, p); });
-
-    QObject::connect(view, &TreeView::NodeClick, context, [selection](QTreeWidgetItem* node) {
-        selection->SelectNode(TreeView::NodeKey(node), Selection::Origin::Tree);
-    });
-    QObject::connect(view, &TreeView::NodeExpanding, context,
-        [tree](QTreeWidgetItem* node) { tree->ExpandNode(node); });
-    StructureMenus* menus = mMenus.get();
-    QObject::connect(view, &TreeView::MouseDown, context,
-        [view, menus](Qt::MouseButton button, const QPoint& position) {
+    QObject::connect(view, &ObjectTreeView::MouseDown, context,
+        [view, menus](Qt::MouseButton button, QPoint position) {
             if (button != Qt::RightButton)
                 return;
-            TreeView::Node* node = view->HitTest(position);
-            if (!node)
+            const QModelIndex index = view->indexAt(position);
+            if (!index.isValid())
                 return;
-            view->SetSelectedNode(node);
-            menus->PopupFor(TreeView::NodeKey(node), view->viewport()->mapToGlobal(position));
+            view->SelectIndex(index);
+            menus->PopupFor(view->KeyOf(index), view->viewport()->mapToGlobal(position));
         });
-    QObject::connect(
-        view, &TreeView::NodeDoubleClick, context, [menus] { menus->EditSelectedPropertyValue(); });
+    QObject::connect(view, &ObjectTreeView::NodeDoubleClicked, context,
+        [menus](const std::string&) { menus->EditSelectedPropertyValue(); });
     // The tree shows the selection, wherever it was made.
-    QObject::connect(selection, &Selection::Changed, context, [view, tree, selection] {
-        TreeView::Node* current = view->SelectedNode();
+    QObject::connect(selection, &Selection::Changed, context, [view, selection] {
         const std::string& key = selection->NodeKey();
-        // A keyless node clicked in the tree stays the tree's selection.
-        if (current && TreeView::NodeKey(current) == key)
+        const QModelIndex current = view->currentIndex();
+        // A keyless node clicked in the tree stays the tree's current node.
+        if (current.isValid() && view->KeyOf(current) == key)
             return;
         // A click in the preview closes what the tree had open for the node selected before.
-        if (current && selection->LastOrigin() == Selection::Origin::Preview)
-            view->Collapse(current);
-        view->SetSelectedNode(key.empty() ? nullptr : tree->Find(key));
+        if (current.isValid() && selection->LastOrigin() == Selection::Origin::Preview)
+            view->collapse(current);
+        view->SelectKey(key);
     });
 }

@@ -6,8 +6,7 @@
 // makes them and hands them out. The widgets are made without a place: whoever lays them out
 // owns them (those never laid out go with this object).
 
-#include <QIcon>
-#include <QList>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -17,7 +16,6 @@ class ApplicationValues;
 class EditorDialogs;
 class EditorDocument;
 class MovableShape;
-class ObjectTree;
 class PowGrid;
 class PreviewController;
 class PreviewWidget;
@@ -29,18 +27,17 @@ class QTreeWidget;
 class QWidget;
 class SelectionTool;
 class StructureMenus;
-class TreeFilter;
-class TreeView;
+class ObjectTreeView;
+class TreeSearch;
 
 class EditorViews {
 public:
-    EditorViews(EditorDocument& document, const ApplicationValues& values, EditorDialogs& dialogs,
-        const QList<QIcon>& images);
+    EditorViews(EditorDocument& document, const ApplicationValues& values, EditorDialogs& dialogs);
     ~EditorViews();
     EditorViews(const EditorViews&) = delete;
     EditorViews& operator=(const EditorViews&) = delete;
 
-    TreeView* tvwObjects = nullptr;
+    ObjectTreeView* tvwObjects = nullptr;
     QLineEdit* txtFilter = nullptr; // above the tree
     PowGrid* pgrProperty = nullptr;
     PreviewWidget* pctTemplate = nullptr;
@@ -53,19 +50,17 @@ public:
     PropertyPanel& Panel() { return *mPanel; }
     StructureMenus& Menus() { return *mMenus; }
     ProblemsPanel& Problems() { return *mProblems; }
-    TreeFilter& Filter() { return *mFilter; }
-    ObjectTree& Tree() { return *mTree; }
+    TreeSearch& Search() { return *mSearch; }
 
 private:
     void BindTree(EditorDocument& document);
 
     std::unique_ptr<QWidget> mHome; // the widgets' parent until they are laid out
-    std::unique_ptr<ObjectTree> mTree;
     std::unique_ptr<PreviewController> mPreview;
     std::unique_ptr<SelectionTool> mTool;
     std::unique_ptr<PropertyPanel> mPanel;
     std::unique_ptr<StructureMenus> mMenus;
     std::unique_ptr<ProblemsPanel> mProblems;
-    std::unique_ptr<TreeFilter> mFilter;
+    std::unique_ptr<TreeSearch> mSearch;
     std::unique_ptr<QObject> mBindings; // the tree's connections
 };

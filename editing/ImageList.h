@@ -6,7 +6,7 @@
 #include <QList>
 
 // Positions (1-based) of the toolbar's pictures; the element pictures are 8 to 22 (see
-// ObjectTree::ElementTypeImage).
+// DocumentTreeModel::ElementTypeImage).
 enum ImagePosition {
     kImageOpen = 1,
     kImageFolder = 2,

@@ -14,10 +14,10 @@
 #include "editing/ImageList.h"
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
-#include "editing/TreeView.h"
 #include "editing/panels/ProblemsPanel.h"
 #include "editing/preview/PreviewController.h"
 #include "editing/preview/SelectionTool.h"
+#include "editing/tree/ObjectTreeView.h"
 #include "grid/PowGrid.h"
 #include "paths/OpenPlan.h"
 #include "paths/PathFunctions.h"
@@ -54,7 +54,7 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
 {
     imlMain = MakeMainImageList();
     mDocument.SetDialogs(mDialogs.get());
-    mViews = std::make_unique<EditorViews>(mDocument, mValues, *mDialogs, imlMain);
+    mViews = std::make_unique<EditorViews>(mDocument, mValues, *mDialogs);
     setWindowTitle(QLatin1String(kApplicationTitle) + QStringLiteral("[*]"));
     setWindowIcon(imlMain.at(kImageSettings - 1));
     LoadSettings(mValues, &mSettingsKeys);

@@ -39,7 +39,7 @@ class QPlainTextEdit;
 class QScrollArea;
 class QToolBar;
 class Splitter;
-class TreeView;
+class ObjectTreeView;
 
 class frmEditor : public QMainWindow {
     Q_OBJECT
@@ -97,7 +97,7 @@ public:
     QScrollArea* pctTemplateArea = nullptr;
     PreviewWidget* pctTemplate = nullptr;
     MovableShape* mshObject = nullptr;
-    TreeView* tvwObjects = nullptr;
+    ObjectTreeView* tvwObjects = nullptr;
     QLineEdit* txtFilter = nullptr; // above the tree
     PowGrid* pgrProperty = nullptr;
     QList<QIcon> imlMain;

@@ -6,7 +6,7 @@
 #include "document/NodeKeys.h"
 #include "editing/EditorViews.h"
 #include "editing/PreviewWidget.h"
-#include "editing/TreeView.h"
+#include "editing/tree/ObjectTreeView.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>

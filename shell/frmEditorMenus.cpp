@@ -7,9 +7,9 @@
 #include "editing/EditorViews.h"
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
-#include "editing/TreeFilter.h"
-#include "editing/TreeView.h"
 #include "editing/panels/StructureMenus.h"
+#include "editing/tree/ObjectTreeView.h"
+#include "editing/tree/TreeSearch.h"
 #include "grid/PowGrid.h"
 #include "paths/PathFunctions.h"
 
@@ -98,7 +98,7 @@ void frmEditor::BuildMenuBar()
     QAction* parent = AddCommand(edit, "actSelectParent", QStringLiteral("Select &Parent"),
         { QKeySequence(Qt::Key_Escape) }, [&menus] { menus.SelectParent(); });
     AddCommand(edit, "actFilter", QStringLiteral("&Filter Tree"),
-        QKeySequence::keyBindings(QKeySequence::Find), [this] { mViews->Filter().Focus(); });
+        QKeySequence::keyBindings(QKeySequence::Find), [this] { mViews->Search().Focus(); });
     for (QAction* local : { remove, parent }) {
         local->setShortcutContext(Qt::WidgetShortcut);
         tvwObjects->addAction(local);

@@ -91,31 +91,26 @@ void BM_FillObjectTreeOfALargeFolder(benchmark::State& state)
 {
     Editor editor;
     const std::string folder = LargeFolder().toStdString();
-    editor.document.Reset(
-        [&](clsOvrinInterface& doc) {
-            for (const PlannedFile& f : PlanOpenFolder(folder))
-                ReadTemplateFile(doc, f.path, false);
-        },
-        true);
+    const std::vector<PlannedFile> plan = PlanOpenFolder(folder);
     for (auto _ : state) {
-        // Opening a folder empties the tree before the files are read.
-        editor.widgets->tvwObjects->ClearNodes();
-        const auto start = std::chrono::steady_clock::now();
-        editor.views->Tree().FillObjectTree(true);
+        // From the end of reading to the tree, the grid and the problems list shown.
+        std::chrono::steady_clock::time_point read;
+        editor.document.Reset(
+            [&](clsOvrinInterface& doc) {
+                for (const PlannedFile& f : plan)
+                    ReadTemplateFile(doc, f.path, false);
+                read = std::chrono::steady_clock::now();
+            },
+            true);
+        QApplication::processEvents();
         const double ms
-            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - read)
                   .count();
         gFillMs = gFillMs == 0 ? ms : std::min(gFillMs, ms); // the machine's other work only adds
     }
-    int nodes = 0;
-    QTreeWidgetItemIterator it(editor.widgets->tvwObjects);
-    while (*it) {
-        ++nodes;
-        ++it;
-    }
-    gFillNodes = nodes;
+    gFillNodes = static_cast<double>(editor.widgets->tvwObjects->Model().NodeCount());
     gMemoryMb = ResidentMegabytes();
-    state.counters["nodes"] = nodes;
+    state.counters["nodes"] = gFillNodes;
 }
 
 // Opens the busy layer's file in the editor.
@@ -286,7 +281,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nFillObjectTree of 100 files: %.0f nodes in %.1f ms, fastest of 5 (goal 300 ms); "
+    std::printf("\nThe tree of 100 files opened: %.0f node objects, shown in %.1f ms, fastest of 5 "
+                "(goal 150 ms); "
                 "process memory "
                 "%.0f MB (goal 300 MB)\n",
         gFillNodes, gFillMs, gMemoryMb);

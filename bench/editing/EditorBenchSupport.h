@@ -8,10 +8,9 @@
 #include "editing/EditorDocument.h"
 #include "editing/EditorViews.h"
 #include "editing/ImageList.h"
-#include "editing/ObjectTree.h"
 #include "editing/PreviewWidget.h"
-#include "editing/TreeView.h"
 #include "editing/preview/PreviewController.h"
+#include "editing/tree/ObjectTreeView.h"
 #include "grid/PowGrid.h"
 
 #include <QHBoxLayout>
@@ -81,7 +80,7 @@ struct BenchEditor {
     {
         window = std::make_unique<QWidget>();
         auto* layout = new QHBoxLayout(window.get());
-        views = std::make_unique<EditorViews>(document, values, dialogs, MakeMainImageList());
+        views = std::make_unique<EditorViews>(document, values, dialogs);
         widgets = views.get();
         layout->addWidget(widgets->pctTemplate);
         layout->addWidget(widgets->tvwObjects);

@@ -101,18 +101,19 @@ void BM_ExpandOneLevelOfTheChain(benchmark::State& state)
 {
     Editor editor;
     editor.Open(TemplateChainText(20000, 1));
-    TreeView* tree = editor.widgets->tvwObjects;
-    // The tree's own lookup: the property's node is made when its element was never opened.
-    TreeView::Node* node = editor.views->Tree().Find("Ptemplate|Ee0|Lmain");
+    ObjectTreeView* tree = editor.widgets->tvwObjects;
+    QAbstractItemModel* model = tree->model();
+    // The tree's own lookup, with its element never opened.
+    QModelIndex node = tree->IndexOf("Ptemplate|Ee0|Lmain");
     for (auto _ : state) {
-        if (!node || node->childCount() == 0) {
+        if (!node.isValid() || !model->hasChildren(node)) {
             state.SkipWithError("the chain ended");
             break;
         }
-        tree->expandItem(node);
-        TreeView::Node* definition = node->child(0);
-        tree->expandItem(definition);
-        node = definition->childCount() > 0 ? definition->child(0) : nullptr;
+        tree->expand(node);
+        const QModelIndex definition = model->index(0, 0, node);
+        tree->expand(definition);
+        node = model->rowCount(definition) > 0 ? model->index(0, 0, definition) : QModelIndex();
     }
 }
 

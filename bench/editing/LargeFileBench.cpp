@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     auto document = std::make_unique<EditorDocument>();
     ApplicationValues values;
     values.CurrentTemplateFile = file;
-    auto views = std::make_unique<EditorViews>(*document, values, dialogs, MakeMainImageList());
+    auto views = std::make_unique<EditorViews>(*document, values, dialogs);
     for (QWidget* w : { static_cast<QWidget*>(views->pctTemplate),
              static_cast<QWidget*>(views->tvwObjects), static_cast<QWidget*>(views->pgrProperty),
              static_cast<QWidget*>(views->txtInfo), static_cast<QWidget*>(views->lstProblems) })
@@ -71,9 +71,8 @@ int main(int argc, char** argv)
     auto start = std::chrono::steady_clock::now();
     document->Reset([&](clsOvrinInterface& d) { ReadTemplateFile(d, file, false); });
     // Usable: the first layer shown, the window drawn.
-    document->Selected().SelectNode(views->tvwObjects->topLevelItem(0)
-            ? TreeView::NodeKey(views->tvwObjects->topLevelItem(0))
-            : std::string());
+    const std::vector<std::string> roots = views->tvwObjects->RootKeys();
+    document->Selected().SelectNode(roots.empty() ? std::string() : roots.front());
     QApplication::processEvents();
     const double openMs = Ms(start);
     const double megabytes = ResidentMegabytes();

@@ -19,8 +19,11 @@ ObjectTreeView::ObjectTreeView(EditorDocument& document, QWidget* parent)
     setExpandsOnDoubleClick(false);
     setModel(&mFilter);
 
-    connect(this, &QTreeView::clicked, this,
-        [this](const QModelIndex& index) { Q_EMIT NodeClicked(KeyOf(index)); });
+    // A right click opens the node's menu instead.
+    connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        if (mPressed == Qt::LeftButton)
+            Q_EMIT NodeClicked(KeyOf(index));
+    });
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         if (const void* id = mModel.NodeId(mFilter.mapToSource(index)))
             mExpanded.insert(id);
@@ -132,8 +135,19 @@ void ObjectTreeView::currentChanged(const QModelIndex& current, const QModelInde
 
 void ObjectTreeView::mousePressEvent(QMouseEvent* event)
 {
+    mPressed = event->button();
     QTreeView::mousePressEvent(event);
     Q_EMIT MouseDown(event->button(), event->position().toPoint());
+}
+
+void ObjectTreeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A right button's menu has chosen already: its release selects nothing anew.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
 }
 
 void ObjectTreeView::mouseDoubleClickEvent(QMouseEvent* event)

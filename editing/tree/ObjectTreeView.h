@@ -55,13 +55,15 @@ public:
     void DropSavedExpansion();
 
 Q_SIGNALS:
-    // The user clicked a node, or moved the current node to it with the keyboard.
+    // The user clicked a node with the left button, or moved the current node to it with the
+    // keyboard.
     void NodeClicked(std::string key);
     void MouseDown(Qt::MouseButton button, QPoint viewportPosition);
     void NodeDoubleClicked(std::string key);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -73,6 +75,7 @@ private:
     void NoteRemoval(const QModelIndex& parent, int first, int last);
     void ReopenWhatWasOpen(const QModelIndex& parent, int first, int last);
 
+    Qt::MouseButton mPressed = Qt::NoButton;
     DocumentTreeModel mModel;
     DocumentTreeFilter mFilter;
     // The nodes open, by the model's ids, whether the filter shows them or not.

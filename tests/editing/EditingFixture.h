@@ -7,15 +7,14 @@
 #include "PointerDriver.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
+#include "TreeNode.h"
 
 #include "controls/MovableShape.h"
 #include "document/TemplateReader.h"
 #include "editing/EditorDocument.h"
 #include "editing/EditorViews.h"
 #include "editing/ImageList.h"
-#include "editing/ObjectTree.h"
 #include "editing/PreviewWidget.h"
-#include "editing/TreeView.h"
 #include "editing/preview/PreviewController.h"
 #include "editing/preview/SelectionTool.h"
 #include "grid/PowGrid.h"
@@ -74,15 +73,17 @@ protected:
         window = std::make_unique<QWidget>();
         auto* layout = new QHBoxLayout(window.get());
         document.SetDialogs(&dialogs);
-        views = std::make_unique<EditorViews>(document, values, dialogs, MakeMainImageList());
+        views = std::make_unique<EditorViews>(document, values, dialogs);
         widgets = views.get();
         layout->addWidget(widgets->pctTemplate);
         layout->addWidget(widgets->tvwObjects);
         layout->addWidget(widgets->pgrProperty);
         layout->addWidget(widgets->txtInfo);
-        window->resize(1600, 700);
-        window->show();
+        // The grid keeps its room beside a tree that would be as wide as its longest label.
         widgets->pgrProperty->setMinimumSize(500, 400);
+        widgets->tvwObjects->setMaximumWidth(280);
+        window->resize(1800, 700);
+        window->show();
 
         values.CurrentTemplateFile = file;
         document.Reset([&](clsOvrinInterface& d) {
@@ -105,38 +106,35 @@ protected:
     static void Settle() { QApplication::processEvents(); }
 
     // The node with the key (a property's is made when its owner was never opened).
-    TreeView::Node* Node(const std::string& key) const { return views->Tree().Find(key); }
+    TreeNode Node(const std::string& key) const { return TreeNode::Of(*widgets->tvwObjects, key); }
+    // The tree's current node.
+    TreeNode SelectedNode() const { return TreeNode::Current(*widgets->tvwObjects); }
 
     // Clicks a node of the tree, as the user does.
     void Click(const std::string& key)
     {
-        TreeView::Node* node = Node(key);
+        TreeNode node = Node(key);
         ASSERT_NE(node, nullptr) << key;
         ClickNode(node);
     }
-    void ClickNode(TreeView::Node* node)
+    void ClickNode(const TreeNode& node)
     {
-        TreeView* tree = widgets->tvwObjects;
-        for (TreeView::Node* up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        tree->scrollToItem(node);
-        const QRect r = tree->visualItemRect(node);
+        ObjectTreeView* tree = widgets->tvwObjects;
+        node.Reveal();
+        const QRect r = node.Rect();
         ASSERT_FALSE(r.isEmpty());
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
-        ASSERT_EQ(tree->currentItem(), node);
+        ASSERT_EQ(SelectedNode(), node);
     }
 
     QPoint NodePoint(const std::string& key)
     {
-        TreeView* tree = widgets->tvwObjects;
-        TreeView::Node* node = Node(key);
+        TreeNode node = Node(key);
         EXPECT_NE(node, nullptr) << key;
         if (!node)
             return {};
-        for (TreeView::Node* up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        tree->scrollToItem(node);
-        return tree->visualItemRect(node).center();
+        node.Reveal();
+        return node.Rect().center();
     }
 
     // Right-clicks a node and chooses the menu item (the scripted menu runs it).
@@ -156,15 +154,15 @@ protected:
     }
 
     // Opens a node with the keyboard, as the user does.
-    void Expand(TreeView::Node* node)
+    void Expand(const TreeNode& node)
     {
-        TreeView* tree = widgets->tvwObjects;
-        for (TreeView::Node* up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
+        ObjectTreeView* tree = widgets->tvwObjects;
+        for (TreeNode up = node.parent(); up; up = up.parent())
+            tree->expand(up.ViewIndex());
         tree->setFocus();
         {
             const QSignalBlocker quiet(tree);
-            tree->setCurrentItem(node);
+            tree->setCurrentIndex(node.ViewIndex());
         }
         QTest::keyClick(tree, Qt::Key_Right);
     }

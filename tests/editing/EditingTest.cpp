@@ -15,113 +15,6 @@ namespace {
 
 class Editing : public EditingFixture { };
 
-TEST_F(Editing, TreeKeysFollowTheDocument)
-{
-    EXPECT_NE(Node("Lmain"), nullptr);
-    EXPECT_NE(Node("Ea|Lmain"), nullptr);
-    EXPECT_NE(Node("Px|Ea|Lmain"), nullptr);
-    EXPECT_NE(Node("Ttbase[0]"), nullptr);
-    EXPECT_NE(Node("Pcolor|Ttbase[0]"), nullptr);
-    EXPECT_NE(Node("Sst"), nullptr);
-    EXPECT_NE(Node("Umain|Sst"), nullptr);
-    EXPECT_EQ(Element("main", "a")->NodeKey, "Ea|Lmain");
-    // Templates of reference files stay out of the tree; the edited file's own are shown.
-    EXPECT_EQ(Node("Ttref"), nullptr);
-    // The reference file's tbase was read first and keeps the plain key.
-    EXPECT_TRUE(doc.Templates().Item("tref")->bExternal);
-    EXPECT_TRUE(doc.Templates().Item("tbase")->bExternal);
-    EXPECT_FALSE(doc.Templates().Item("tbase[0]")->bExternal);
-    // A property node reads name=value; a flag only its name.
-    EXPECT_EQ(Node("Pbmp|Ea|Lmain")->text(0), Q("bmp=box.bmp"));
-    EXPECT_EQ(Node("Phide|Eflag|Lmain")->text(0), Q("hide"));
-    // The template a property names is shown below it, keyless, once the node is opened.
-    TreeView::Node* reference = Node("Ptemplate|Et|Lmain");
-    ASSERT_EQ(reference->childCount(), 1);
-    EXPECT_EQ(reference->child(0)->text(0), QString());
-    Expand(reference);
-    ASSERT_EQ(reference->childCount(), 1);
-    EXPECT_EQ(reference->child(0)->text(0), Q("TEMPLATE:tbase"));
-    EXPECT_EQ(TreeView::NodeKey(reference->child(0)), "");
-}
-
-TEST_F(Editing, NodeKeysOfALayerElementPropertyAndTemplate)
-{
-    Load("<template list_row font=a font=b>\n<layer main>\n<button button1 x=1>\n");
-    for (const char* key :
-        { "Lmain", "Ebutton1|Lmain", "Px|Ebutton1|Lmain", "Pfont|Tlist_row", "Pfont[0]|Tlist_row" })
-        EXPECT_NE(Node(key), nullptr) << key;
-    EXPECT_EQ(doc.Templates().Item("list_row")->Properties.Item(2)->NodeKey, "Pfont[0]|Tlist_row");
-}
-
-TEST_F(Editing, EveryUseOfATemplateShowsItsDefinitionWhenOpened)
-{
-    // t1 names t2 twice, t2 names t3 twice, and so on: a tree built ahead would double at every
-    // level; built as the user opens it, it costs what is opened.
-    std::string chain;
-    for (int i = 1; i <= 25; ++i)
-        chain += "<template t" + std::to_string(i) + " template=t" + std::to_string(i + 1)
-            + " template=t" + std::to_string(i + 1) + ">\n";
-    chain += "<layer main>\n<text a template=t1>\n<text b template=t1>\n";
-    Load(chain);
-    // Both uses of t1, and both uses of t2 inside it, open on the definition's properties.
-    for (const char* key : { "Ptemplate|Ea|Lmain", "Ptemplate|Eb|Lmain" }) {
-        TreeView::Node* use = Node(key);
-        ASSERT_NE(use, nullptr) << key;
-        Expand(use);
-        TreeView::Node* t1 = use->child(0);
-        ASSERT_EQ(t1->text(0), Q("TEMPLATE:t1"));
-        Expand(t1);
-        ASSERT_EQ(t1->childCount(), 2);
-        for (int i = 0; i < 2; ++i) {
-            Expand(t1->child(i));
-            ASSERT_EQ(t1->child(i)->childCount(), 1);
-            TreeView::Node* t2 = t1->child(i)->child(0);
-            EXPECT_EQ(t2->text(0), Q("TEMPLATE:t2"));
-            Expand(t2);
-            EXPECT_EQ(t2->childCount(), 2);
-        }
-    }
-}
-
-TEST_F(Editing, ATemplateThatLeadsBackToItselfStops)
-{
-    Load("<template a template=b>\n<template b template=a>\n");
-    TreeView::Node* a = Node("Ta");
-    ASSERT_NE(a, nullptr);
-    // a > template=b > TEMPLATE:b > template=a > TEMPLATE:a (a leaf: a is being shown).
-    Expand(a);
-    Expand(a->child(0));
-    TreeView::Node* b = a->child(0)->child(0);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->text(0), Q("TEMPLATE:b"));
-    Expand(b);
-    Expand(b->child(0));
-    TreeView::Node* again = b->child(0)->child(0);
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->text(0), Q("TEMPLATE:a"));
-    EXPECT_EQ(again->childCount(), 0);
-}
-
-TEST_F(Editing, AChainLongerThanTheLookupFollowsEndsAsALeaf)
-{
-    Load(TemplateChainText(clsOvrinInterface::kChainLinkLimit + 10));
-    TreeView::Node* use = Node("Ptemplate|Ee0|Lmain");
-    ASSERT_NE(use, nullptr);
-    // Opened the way the tree opens a node, level after level (the view follows each one): as
-    // many definitions open as the lookup follows links, then a leaf.
-    int opened = 0;
-    for (TreeView::Node* n = use; n && n->childCount() > 0;) {
-        widgets->tvwObjects->expandItem(n);
-        TreeView::Node* definition = n->child(0);
-        widgets->tvwObjects->expandItem(definition);
-        if (definition->childCount() == 0)
-            break;
-        ++opened;
-        n = definition->child(0);
-    }
-    EXPECT_EQ(opened, clsOvrinInterface::kChainLinkLimit);
-}
-
 TEST_F(Editing, ResolveNodeKeyConsequences)
 {
     struct Row {
@@ -209,14 +102,12 @@ TEST_F(Editing, RightClickMenusByKey)
     };
     for (const Row& r : rows) {
         dialogs.menusShown.clear();
-        TreeView::Node* node = Node(r.key);
+        const TreeNode node = Node(r.key);
         ASSERT_NE(node, nullptr) << r.key;
-        for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
-            p->setExpanded(true);
-        widgets->tvwObjects->scrollToItem(node);
-        QTest::mouseClick(widgets->tvwObjects->viewport(), Qt::RightButton, {},
-            widgets->tvwObjects->visualItemRect(node).center());
-        EXPECT_EQ(widgets->tvwObjects->SelectedNode(), node) << r.key;
+        node.Reveal();
+        QTest::mouseClick(
+            widgets->tvwObjects->viewport(), Qt::RightButton, {}, node.Rect().center());
+        EXPECT_EQ(SelectedNode(), node) << r.key;
         EXPECT_EQ(dialogs.menusShown.join(QLatin1Char(',')), Q(r.menu)) << r.key;
     }
 }
@@ -324,7 +215,7 @@ TEST_F(Editing, TemplateListOffersExternalTemplatesAndStoresTheName)
     ASSERT_EQ(list.Count(), 4); // tref, tbase (reference file) and tbase, tother (this file)
     ChooseInList("template", Q("tref"));
     EXPECT_EQ(Raw("main", "t", "template"), "tref");
-    TreeView::Node* node = Node("Ptemplate|Et|Lmain");
+    const TreeNode node = Node("Ptemplate|Et|Lmain");
     Expand(node);
     ASSERT_EQ(node->childCount(), 1);
     EXPECT_EQ(node->child(0)->text(0), Q("TEMPLATE:tref"));
@@ -478,7 +369,7 @@ TEST_F(Editing, RemoveCommands)
     // The views show the node the tree selects next, not the removed element.
     EXPECT_EQ(CurrentLayer(), doc.Layers().Item("main"));
     EXPECT_EQ(CurrentElement(), Element("main", "c"));
-    EXPECT_EQ(widgets->tvwObjects->SelectedNode(), Node("Ec|Lmain"));
+    EXPECT_EQ(SelectedNode(), Node("Ec|Lmain"));
     EXPECT_EQ(widgets->pgrProperty->Items()->Item(1)->CellText(2), Q("x"));
 
     RightClick("Lmain", "Remove Layer");
@@ -496,7 +387,7 @@ TEST_F(Editing, PreviewHitTest)
     // a (z 2) over b and c (z 1).
     MouseDownInPreview(30, 30);
     EXPECT_EQ(CurrentElement(), Element("main", "a"));
-    EXPECT_EQ(widgets->tvwObjects->SelectedNode(), Node("Ea|Lmain"));
+    EXPECT_EQ(SelectedNode(), Node("Ea|Lmain"));
     // b and c with equal z: the later one.
     MouseDownInPreview(55, 45);
     EXPECT_EQ(CurrentElement(), Element("main", "c"));
@@ -504,7 +395,7 @@ TEST_F(Editing, PreviewHitTest)
     MouseDownInPreview(10, 20);
     EXPECT_EQ(CurrentElement(), nullptr);
     EXPECT_EQ(CurrentLayer(), doc.Layers().Item("main"));
-    EXPECT_EQ(widgets->tvwObjects->SelectedNode(), Node("Lmain"));
+    EXPECT_EQ(SelectedNode(), Node("Lmain"));
     EXPECT_TRUE(widgets->mshObject->isHidden());
 }
 
@@ -641,31 +532,6 @@ TEST(StoredText, ValuesReadBackAsStored)
     EXPECT_FALSE(IsStorableName("my title", refusal));
     EXPECT_FALSE(IsStorableName("a|b", refusal));
     EXPECT_FALSE(IsStorableName("", refusal));
-}
-
-} // namespace
-
-namespace {
-
-TEST(TreeViewKeys, LongAndShortKeysStayFindable)
-{
-    TreeView view;
-    const std::string longKey = "L" + std::string(70000, 'x');
-    TreeView::Node* first = view.Add(nullptr, "La", Q("a"));
-    TreeView::Node* big = view.Add(nullptr, longKey, Q("big"));
-    std::vector<std::string> keys;
-    for (int i = 0; i < 5000; ++i)
-        keys.push_back("Pprop" + std::to_string(i) + "|Eelement|Llayer");
-    for (const std::string& k : keys)
-        view.Add(first, k, Q("p"));
-    EXPECT_EQ(view.Find("La"), first);
-    EXPECT_EQ(view.Find(longKey), big);
-    EXPECT_EQ(TreeView::NodeKey(big), longKey);
-    for (const std::string& k : keys)
-        ASSERT_EQ(TreeView::NodeKey(view.Find(k)), k);
-    view.Remove(first);
-    EXPECT_EQ(view.Find(keys.front()), nullptr);
-    EXPECT_EQ(view.Find(longKey), big);
 }
 
 } // namespace

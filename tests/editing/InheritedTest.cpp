@@ -130,7 +130,7 @@ TEST_F(Inherited, EditInTheDefinitionSelectsItsPropertyAndEditsItThere)
     Settle();
     EXPECT_EQ(dialogs.menusShown.value(0), Q("Inherited"));
     EXPECT_EQ(doc.Templates().Item("t")->Properties.Item("color")->value, "blue");
-    EXPECT_EQ(widgets->tvwObjects->SelectedNode(), Node("Pcolor|Tt"));
+    EXPECT_EQ(SelectedNode(), Node("Pcolor|Tt"));
 }
 
 } // namespace

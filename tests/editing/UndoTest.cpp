@@ -43,17 +43,23 @@ std::string Dump(const clsOvrinInterface& doc)
     return out;
 }
 
-// The tree as the user sees it: every node's key and text, in order.
-std::string TreeDump(const TreeView& tree)
+// The tree as the user sees it: every node's key and text, in order, as far as it is open.
+std::string TreeDump(ObjectTreeView& tree)
 {
     std::string out;
-    QTreeWidgetItemIterator it(const_cast<TreeView*>(&tree));
-    for (; *it; ++it) {
-        int depth = 0;
-        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
-            ++depth;
-        out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + TreeView::NodeKey(*it) + " "
-            + (*it)->text(0).toStdString() + "\n";
+    QAbstractItemModel* model = tree.model();
+    std::vector<std::pair<QModelIndex, int>> pending;
+    for (int row = model->rowCount() - 1; row >= 0; --row)
+        pending.emplace_back(model->index(row, 0), 0);
+    while (!pending.empty()) {
+        const auto [index, depth] = pending.back();
+        pending.pop_back();
+        out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + tree.KeyOf(index) + " "
+            + index.data().toString().toStdString() + "\n";
+        if (!tree.isExpanded(index))
+            continue;
+        for (int row = model->rowCount(index) - 1; row >= 0; --row)
+            pending.emplace_back(model->index(row, 0, index), depth + 1);
     }
     return out;
 }
@@ -293,7 +299,7 @@ TEST_F(Undo, UndoingSelectsTheRestoredNodeAndUndoingAnAddItsParent)
     ASSERT_EQ(Node("Eb|Lmain"), nullptr);
     Stack().undo();
     Settle();
-    EXPECT_EQ(widgets->tvwObjects->SelectedNode(), Node("Eb|Lmain"));
+    EXPECT_EQ(SelectedNode(), Node("Eb|Lmain"));
     EXPECT_EQ(CurrentElement(), Element("main", "b"));
     EXPECT_EQ(widgets->mshObject->FrameRect().toRect(), QRect(20, 20, 40, 30));
 
@@ -303,7 +309,7 @@ TEST_F(Undo, UndoingSelectsTheRestoredNodeAndUndoingAnAddItsParent)
     Stack().undo();
     Settle();
     EXPECT_EQ(Node("Efresh|Lmain"), nullptr);
-    EXPECT_EQ(widgets->tvwObjects->SelectedNode(), Node("Lmain"));
+    EXPECT_EQ(SelectedNode(), Node("Lmain"));
     EXPECT_EQ(CurrentLayer(), doc.Layers().Item("main"));
 }
 

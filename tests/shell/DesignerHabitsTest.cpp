@@ -18,20 +18,19 @@ class Habits : public Window {
 protected:
     void RightClick(const std::string& key, const char* item)
     {
-        TreeView* tree = window->tvwObjects;
-        TreeView::Node* node = Reveal(key);
+        ObjectTreeView* tree = window->tvwObjects;
+        TreeNode node = Reveal(key);
         ASSERT_NE(node, nullptr);
         dialogs->menuChoices.push_back(QLatin1String(item));
-        QTest::mouseClick(
-            tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(node).center());
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, node.Rect().center());
         QApplication::processEvents();
     }
     const std::string& SelectedKey() const { return window->Doc().Selected().NodeKey(); }
     // Whether the tree shows its current node inside its viewport.
     bool TreeShowsCurrent() const
     {
-        TreeView* tree = window->tvwObjects;
-        const QRect r = tree->visualItemRect(tree->currentItem());
+        ObjectTreeView* tree = window->tvwObjects;
+        const QRect r = tree->visualRect(tree->currentIndex());
         return !r.isEmpty() && tree->viewport()->rect().contains(r);
     }
 };
@@ -45,15 +44,15 @@ TEST_F(Habits, AddNewLayerShowsItAndItsUndoShowsWhatWasShownBefore)
     dialogs->inputs.push_back(QStringLiteral("extra"));
     RightClick("Lmain_menu", "Add New Layer");
     EXPECT_EQ(SelectedKey(), "Lextra");
-    ASSERT_NE(window->tvwObjects->SelectedNode(), nullptr);
-    EXPECT_EQ(TreeView::NodeKey(window->tvwObjects->SelectedNode()), "Lextra");
+    ASSERT_NE(SelectedNode(), nullptr);
+    EXPECT_EQ(SelectedNode().key(), "Lextra");
     EXPECT_TRUE(TreeShowsCurrent());
     EXPECT_EQ(window->stbPanel2->text(), QStringLiteral("extra"));
 
     Keys(QKeySequence::Undo);
     // The layer the menu was opened on is shown again, drawn, and named in the status bar.
     EXPECT_EQ(SelectedKey(), "Lmain_menu");
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Lmain_menu"));
+    EXPECT_EQ(SelectedNode(), Find("Lmain_menu"));
     EXPECT_EQ(window->stbPanel2->text(), QStringLiteral("main_menu"));
     const QImage shown = window->pctTemplate->grab().toImage();
     EXPECT_NE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::black));
@@ -118,7 +117,7 @@ TEST_F(Habits, DuplicatesTakeTheFirstFreeNumberedName)
     EXPECT_EQ(SelectedKey(), "Ephone_4|Lmain_menu");
     const clsElements& elements = window->Document().Layers().Item("main_menu")->SubElements();
     EXPECT_EQ(elements.Item("phone_4")->strName, "phone_4");
-    EXPECT_EQ(window->tvwObjects->SelectedNode()->text(0), QStringLiteral("BUTTON:phone_4"));
+    EXPECT_EQ(SelectedNode()->text(0), QStringLiteral("BUTTON:phone_4"));
 }
 
 TEST_F(Habits, EveryValueCellOpensWithItsTextSelected)

@@ -36,7 +36,7 @@ protected:
         return window->fraReload->isVisible() && window->lblReload->text() == text;
     }
 
-    bool Reloaded(const char* node) const { return window->tvwObjects->Find(node) != nullptr; }
+    bool Reloaded(const char* node) const { return Find(node) != nullptr; }
     // Templates of reference files are not shown in the tree.
     bool HasTemplate(const std::string& name) const
     {
@@ -197,7 +197,7 @@ TEST_F(ReloadBar, AReferenceFileThatIsNoRegularFileIsSaidNotPassedOver)
     Open();
     EXPECT_TRUE(window->txtInfo->toPlainText().contains(said))
         << window->txtInfo->toPlainText().toStdString();
-    EXPECT_NE(window->tvwObjects->Find("Lmain_menu"), nullptr); // the rest is read
+    EXPECT_NE(Find("Lmain_menu"), nullptr); // the rest is read
 
     // The command-line tool's "Open" says the same, and reads the rest; check counts it as a
     // problem.

@@ -5,15 +5,15 @@
 #include "PointerDriver.h"
 #include "ScriptedDialogs.h"
 #include "TempFolder.h"
+#include "TreeNode.h"
 
 #include "controls/MovableShape.h"
 #include "controls/Splitter.h"
 #include "document/TemplateReader.h"
 #include "editing/EditorDocument.h"
 #include "editing/EditorViews.h"
-#include "editing/ObjectTree.h"
 #include "editing/PreviewWidget.h"
-#include "editing/TreeView.h"
+#include "editing/tree/ObjectTreeView.h"
 #include "grid/PowGrid.h"
 #include "paths/PathFunctions.h"
 #include "paths/Settings.h"
@@ -75,29 +75,29 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
+    // The node of the tree with the key (none, with a failure, when there is none).
+    TreeNode Find(const std::string& key) const { return TreeNode::Of(*window->tvwObjects, key); }
+    // The tree's current node.
+    TreeNode SelectedNode() const { return TreeNode::Current(*window->tvwObjects); }
+
     // Opens the ancestors of a node of the tree and scrolls it into view, as the user does before
-    // clicking it; null, with a failure, when there is none.
-    TreeView::Node* Reveal(const std::string& key)
+    // clicking it; none, with a failure, when there is none.
+    TreeNode Reveal(const std::string& key)
     {
-        TreeView::Node* node = window->Views().Tree().Find(key);
+        TreeNode node = Find(key);
         EXPECT_NE(node, nullptr) << key;
-        if (!node)
-            return nullptr;
-        for (TreeView::Node* up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        window->tvwObjects->scrollToItem(node);
+        node.Reveal();
         return node;
     }
 
     // Clicks a node of the tree, as the user does.
     void Click(const std::string& key)
     {
-        TreeView* tree = window->tvwObjects;
-        TreeView::Node* node = Reveal(key);
+        ObjectTreeView* tree = window->tvwObjects;
+        const TreeNode node = Reveal(key);
         ASSERT_NE(node, nullptr);
-        QTest::mouseClick(
-            tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-        ASSERT_EQ(tree->currentItem(), node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, node.Rect().center());
+        ASSERT_EQ(SelectedNode(), node);
     }
 
     // Types into the value cell of the grid row of a property and presses Enter.

@@ -21,8 +21,8 @@ TEST_F(Shell, OpenReadsTheReferenceFilesFirstAndKeepsTheirTemplatesOut)
     EXPECT_TRUE(doc.Templates().Item("btn_base")->bExternal);
     EXPECT_TRUE(doc.Templates().Item("scheme_button")->bExternal);
     EXPECT_TRUE(doc.Fonts().Item("base_font")->bExternal);
-    EXPECT_EQ(window->tvwObjects->Find("Tbtn_base"), nullptr);
-    EXPECT_NE(window->tvwObjects->Find("Lmain_menu"), nullptr);
+    EXPECT_EQ(Find("Tbtn_base"), nullptr);
+    EXPECT_NE(Find("Lmain_menu"), nullptr);
     EXPECT_FALSE(window->Doc().Modified());
     EXPECT_EQ(dialogs->filePresets.value(0), QStringLiteral("Ovrin8 Template Editor: "));
 }
@@ -34,7 +34,7 @@ TEST_F(Shell, ATemplatesFileIsReadOnceAsTheEditedFile)
     const clsOvrinInterface& doc = window->Document();
     EXPECT_EQ(doc.Templates().ItemExist("btn_base[0]"), nullptr);
     EXPECT_FALSE(doc.Templates().Item("btn_base")->bExternal);
-    EXPECT_NE(window->tvwObjects->Find("Tbtn_base"), nullptr);
+    EXPECT_NE(Find("Tbtn_base"), nullptr);
 }
 
 TEST_F(Shell, OpeningAFileThatCannotBeReadChangesNothing)
@@ -66,11 +66,12 @@ TEST_F(Shell, TheFolderCommandShowsEveryFileOnceAndDisablesSave)
     Press("Dir");
     EXPECT_EQ(window->Values().CurrentSkinFormat, "800_480");
     EXPECT_EQ(window->Values().CurrentTemplateFile, mainFile);
-    EXPECT_NE(window->tvwObjects->Find("Lmain_menu"), nullptr);
+    EXPECT_NE(Find("Lmain_menu"), nullptr);
     // Layers only: no headers, templates or element templates.
-    EXPECT_EQ(window->tvwObjects->Find("Lrow_head"), nullptr);
-    EXPECT_NE(window->tvwObjects->Find("Smain"), nullptr);
-    EXPECT_NE(window->tvwObjects->topLevelItem(0)->text(0), QStringLiteral("HEADERS"));
+    EXPECT_EQ(Find("Lrow_head"), nullptr);
+    EXPECT_NE(Find("Smain"), nullptr);
+    EXPECT_NE(
+        window->tvwObjects->model()->index(0, 0).data().toString(), QStringLiteral("HEADERS"));
 }
 
 TEST_F(Shell, SaveAsksBeforeOverwritingAndKeepsABackup)
@@ -246,14 +247,14 @@ TEST_F(Shell, PrevAndNextStepThroughLayersAndStates)
 {
     Open();
     // Open shows the first state; Prev and Next walk the layers and states from there.
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Smain"));
+    EXPECT_EQ(SelectedNode(), Find("Smain"));
     Press("Prev");
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Ldestinations"));
+    EXPECT_EQ(SelectedNode(), Find("Ldestinations"));
     EXPECT_EQ(window->Doc().Selected().Layer(), window->Document().Layers().Item("destinations"));
     Press("Next");
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Smain"));
+    EXPECT_EQ(SelectedNode(), Find("Smain"));
     Press("Next");
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Sdestination_list"));
+    EXPECT_EQ(SelectedNode(), Find("Sdestination_list"));
 }
 
 // The path of a user: open the example, click a layer, see its pictures.
@@ -331,7 +332,7 @@ TEST_F(Shell, ElementsOfReferenceFilesAreDimmedAndTheirEditsRefused)
     // main_scheme.ui, a reference file of the main file, brings a layer of its own.
     folder.Write("skin/800_480/main_scheme.ui", "<layer scheme_layer>\r\n\t<text t x=1>\r\n");
     Open();
-    TreeView::Node* node = window->tvwObjects->Find("Lscheme_layer");
+    TreeNode node = Find("Lscheme_layer");
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->foreground(0).color(),
         window->tvwObjects->palette().color(QPalette::Disabled, QPalette::Text));
@@ -353,8 +354,8 @@ TEST_F(Shell, ElementsOfReferenceFilesAreDimmedAndTheirEditsRefused)
         "1");
     EXPECT_FALSE(window->Doc().Modified());
     // The file's own elements stay editable and plain.
-    EXPECT_FALSE(window->tvwObjects->Find("Lmain_menu")->foreground(0).style() != Qt::NoBrush
-        && window->tvwObjects->Find("Lmain_menu")->foreground(0).color()
+    EXPECT_FALSE(Find("Lmain_menu")->foreground(0).style() != Qt::NoBrush
+        && Find("Lmain_menu")->foreground(0).color()
             == window->tvwObjects->palette().color(QPalette::Disabled, QPalette::Text));
 }
 
@@ -409,8 +410,8 @@ TEST_F(Shell, AFileNameThatIsNoValidTextOpensAndSaves)
     folder.Write("skin/800_480/ui/caf\xEF\xBF\xBD.ui", "<layer other_file>\r\n");
     ASSERT_TRUE(window->OpenTemplatePath(latin1));
     EXPECT_EQ(window->Values().CurrentTemplateFile, latin1);
-    EXPECT_NE(window->tvwObjects->Find("Lmain_menu"), nullptr);
-    EXPECT_EQ(window->tvwObjects->Find("Lother_file"), nullptr);
+    EXPECT_NE(Find("Lmain_menu"), nullptr);
+    EXPECT_EQ(Find("Lother_file"), nullptr);
     (void)other;
 }
 
@@ -506,19 +507,18 @@ TEST_F(ShellUndo, UndoAfterADragPutsTheElementBackAndTheGridShowsIt)
 
 TEST_F(ShellUndo, UndoAfterRemoveLayerBringsItBackInItsPlaceAndItDraws)
 {
-    TreeView* tree = window->tvwObjects;
-    const int place = tree->indexOfTopLevelItem(tree->Find("Lmain_menu"));
+    ObjectTreeView* tree = window->tvwObjects;
+    const int place = Find("Lmain_menu").Row();
     dialogs->menuChoices.push_back(QStringLiteral("Remove Layer"));
-    QTest::mouseClick(tree->viewport(), Qt::RightButton, {},
-        tree->visualItemRect(tree->Find("Lmain_menu")).center());
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, Reveal("Lmain_menu").Rect().center());
     QApplication::processEvents();
-    ASSERT_EQ(tree->Find("Lmain_menu"), nullptr);
+    ASSERT_EQ(Find("Lmain_menu"), nullptr);
     Keys(QKeySequence::Undo);
-    TreeView::Node* back = tree->Find("Lmain_menu");
+    TreeNode back = Find("Lmain_menu");
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(tree->indexOfTopLevelItem(back), place);
-    EXPECT_NE(tree->Find("Emap|Lmain_menu"), nullptr);
-    EXPECT_EQ(tree->SelectedNode(), back);
+    EXPECT_EQ(back.Row(), place);
+    EXPECT_NE(Find("Emap|Lmain_menu"), nullptr);
+    EXPECT_EQ(SelectedNode(), back);
     EXPECT_EQ(window->stbPanel2->text(), QStringLiteral("main_menu"));
     const QImage& image = window->pctTemplate->Surface().Image();
     QSet<QRgb> colours;
@@ -556,12 +556,11 @@ namespace {
 TEST_F(ShellUndo, EveryKindOfEditThroughTheWindowSavesTheExpectedFile)
 {
     auto rightClick = [&](const std::string& key, const char* item) {
-        TreeView* tree = window->tvwObjects;
-        TreeView::Node* node = Reveal(key);
+        ObjectTreeView* tree = window->tvwObjects;
+        TreeNode node = Reveal(key);
         ASSERT_NE(node, nullptr);
         dialogs->menuChoices.push_back(QLatin1String(item));
-        QTest::mouseClick(
-            tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(node).center());
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, node.Rect().center());
         QApplication::processEvents();
     };
     auto key = [&](QWidget* focus, const QKeySequence& keys) {
@@ -592,12 +591,11 @@ TEST_F(ShellUndo, EveryKindOfEditThroughTheWindowSavesTheExpectedFile)
     QApplication::processEvents();
     dialogs->inputs.push_back(QStringLiteral("Leave"));
     {
-        TreeView* tree = window->tvwObjects;
-        TreeView::Node* node = window->Views().Tree().Find("Ptext|Equit|Lmain_menu");
+        ObjectTreeView* tree = window->tvwObjects;
+        TreeNode node = Find("Ptext|Equit|Lmain_menu");
         ASSERT_NE(node, nullptr);
-        for (TreeView::Node* up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        const QPoint at = tree->visualItemRect(node).center();
+        node.Reveal();
+        const QPoint at = node.Rect().center();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
         QApplication::processEvents();

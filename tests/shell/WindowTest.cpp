@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTreeWidget>
 #include <QUndoStack>
 #include <QUrl>
 
@@ -72,9 +73,9 @@ TEST_F(Window, TheMenusCarryTheKeysOfTheUsualEditors)
     ASSERT_EQ(dialogs->filePresets.size(), 1); // the open dialog was asked (and cancelled)
     Open();
     Keys(QKeySequence(Qt::ALT | Qt::Key_Right));
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Sdestination_list"));
+    EXPECT_EQ(SelectedNode(), Find("Sdestination_list"));
     Keys(QKeySequence(Qt::ALT | Qt::Key_Left));
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Smain"));
+    EXPECT_EQ(SelectedNode(), Find("Smain"));
     Keys(QKeySequence(QKeySequence::Save));
     EXPECT_TRUE(dialogs->filePresets.last().startsWith(QStringLiteral("Ovrin8 Template Editor")));
 }
@@ -84,14 +85,13 @@ TEST_F(Window, DeleteDuplicateAndSelectParentActOnTheTreesSelection)
     Open();
     Click("Ptext|Enavigate|Lmain_menu");
     Keys(QKeySequence(Qt::Key_Escape), window->tvwObjects);
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Enavigate|Lmain_menu"));
+    EXPECT_EQ(SelectedNode(), Find("Enavigate|Lmain_menu"));
 
     Keys(QKeySequence(Qt::CTRL | Qt::Key_D), window->tvwObjects);
     EXPECT_EQ(Raw("main_menu", "navigate_2", "x"), "40");
     EXPECT_EQ(Raw("main_menu", "navigate_2", "y"), "122");
     EXPECT_EQ(Raw("main_menu", "navigate_2", "text"), "'Navigate'");
-    EXPECT_EQ(
-        window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Enavigate_2|Lmain_menu"));
+    EXPECT_EQ(SelectedNode(), Find("Enavigate_2|Lmain_menu"));
     // Right after the original among the layer's elements.
     const clsElements& elements = window->Document().Layers().Item("main_menu")->SubElements();
     EXPECT_EQ(elements.PositionOf("navigate_2"), elements.PositionOf("navigate") + 1);
@@ -113,19 +113,19 @@ TEST_F(Window, DeleteDuplicateAndSelectParentActOnTheTreesSelection)
 TEST_F(Window, CtrlFFiltersTheTreeAndReturnGoesToTheMatch)
 {
     Open();
-    TreeView* tree = window->tvwObjects;
+    ObjectTreeView* tree = window->tvwObjects;
     Keys(QKeySequence(QKeySequence::Find));
     ASSERT_EQ(QApplication::focusWidget(), window->txtFilter);
     // Found in a property of an element never opened.
     QTest::keyClicks(window->txtFilter, QStringLiteral("'NAVIGATE'"));
     QApplication::processEvents();
-    TreeView::Node* match = tree->Find("Ptext|Enavigate|Lmain_menu");
+    TreeNode match = Find("Ptext|Enavigate|Lmain_menu");
     ASSERT_NE(match, nullptr);
     EXPECT_FALSE(match->isHidden());
-    EXPECT_TRUE(tree->Find("Emap|Lmain_menu")->isHidden());
+    EXPECT_TRUE(Find("Emap|Lmain_menu")->isHidden());
     QTest::keyClick(window->txtFilter, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), tree);
-    EXPECT_EQ(tree->currentItem(), match);
+    EXPECT_EQ(SelectedNode(), match);
     EXPECT_EQ(window->Doc().Selected().Element().get(),
         window->Document().Layers().Item("main_menu")->SubElements().Item("navigate").get());
 
@@ -135,7 +135,7 @@ TEST_F(Window, CtrlFFiltersTheTreeAndReturnGoesToTheMatch)
     QTest::keyClick(window->txtFilter, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(window->txtFilter->text(), QString());
-    EXPECT_FALSE(tree->Find("Emap|Lmain_menu")->isHidden());
+    EXPECT_FALSE(Find("Emap|Lmain_menu")->isHidden());
 }
 
 TEST_F(Window, ClicksDragsAndTheStatusBarStayInTemplatePixelsAtEveryZoom)
@@ -201,7 +201,7 @@ TEST_F(Window, ArrowKeysNudgeTheSelectionAndABurstIsOneStep)
 TEST_F(Window, OpenShowsTheFirstStateWithItsBackgroundWhole)
 {
     Open();
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Smain"));
+    EXPECT_EQ(SelectedNode(), Find("Smain"));
     EXPECT_EQ(window->pctTemplate->ZoomPercent(), 100);
     const QSize viewport = window->pctTemplateArea->viewport()->size();
     EXPECT_GE(viewport.width(), 800);
@@ -268,8 +268,8 @@ TEST_F(Window, AFileChangedOnDiskIsReloadedWhenNothingIsUnsaved)
     std::string text;
     ReadFileBytes(mainFile, text);
     folder.Write("skin/800_480/ui/main_800_480.ui", text + "<layer from_outside>\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->tvwObjects->Find("Lfrom_outside"); }, 5000));
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Lmain_menu"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(Find("Lfrom_outside")); }, 5000));
+    EXPECT_EQ(SelectedNode(), Find("Lmain_menu"));
     EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(QStringLiteral("Reloaded")));
     EXPECT_FALSE(window->fraReload->isVisible());
 
@@ -285,10 +285,10 @@ TEST_F(Window, AFileChangedOnDiskIsReloadedWhenNothingIsUnsaved)
     Press("Save");
     QApplication::processEvents();
     folder.Write("skin/800_480/ui/main_800_480.ui", text + "<layer after_save>\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->tvwObjects->Find("Lafter_save"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(Find("Lafter_save")); }, 5000));
     EXPECT_EQ(reads, 1);
     EXPECT_FALSE(window->fraReload->isVisible());
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->tvwObjects->Find("Etitle|Lmain_menu"));
+    EXPECT_EQ(SelectedNode(), Find("Etitle|Lmain_menu"));
 }
 
 TEST_F(Window, WithUnsavedChangesABarOffersToReloadOrKeepThem)
@@ -300,7 +300,7 @@ TEST_F(Window, WithUnsavedChangesABarOffersToReloadOrKeepThem)
     ReadFileBytes(mainFile, text);
     folder.Write("skin/800_480/ui/main_800_480.ui", text + "<layer from_outside>\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->fraReload->isVisible(); }, 5000));
-    EXPECT_EQ(window->tvwObjects->Find("Lfrom_outside"), nullptr);
+    EXPECT_EQ(Find("Lfrom_outside"), nullptr);
     EXPECT_TRUE(window->lblReload->text().contains(QStringLiteral("main_800_480.ui")));
     QTest::mouseClick(window->cmdKeepMine, Qt::LeftButton);
     EXPECT_FALSE(window->fraReload->isVisible());
@@ -310,7 +310,7 @@ TEST_F(Window, WithUnsavedChangesABarOffersToReloadOrKeepThem)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->fraReload->isVisible(); }, 5000));
     QTest::mouseClick(window->cmdReload, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_NE(window->tvwObjects->Find("Lagain"), nullptr);
+    EXPECT_NE(Find("Lagain"), nullptr);
     EXPECT_EQ(Raw("main_menu", "title", "x"), "0");
     EXPECT_FALSE(window->Doc().Modified());
 
@@ -401,7 +401,7 @@ TEST_F(Problems, ADoubleClickSelectsTheElementAndAChangeMendsTheList)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
-    EXPECT_EQ(window->tvwObjects->SelectedNode(), window->Views().Tree().Find("Pbmp|Epic|Lbroken"));
+    EXPECT_EQ(SelectedNode(), Find("Pbmp|Epic|Lbroken"));
     EXPECT_EQ(window->Doc().Selected().Element()->strName, "pic");
     // The picture named right: one problem less once the change is drawn.
     TypeValue("bmp", "btn_main.bmp");

@@ -5,14 +5,14 @@
 #include "HostileFiles.h"
 
 #include "document/NodeKeys.h"
-#include "editing/AddElementCommand.h"
-#include "editing/AddLayerCommand.h"
-#include "editing/AddPropertyCommand.h"
 #include "editing/ImageList.h"
-#include "editing/RemoveElementCommand.h"
-#include "editing/RemoveLayerCommand.h"
-#include "editing/RemovePropertyCommand.h"
-#include "editing/SetPropertyValueCommand.h"
+#include "editing/commands/AddElementCommand.h"
+#include "editing/commands/AddLayerCommand.h"
+#include "editing/commands/AddPropertyCommand.h"
+#include "editing/commands/RemoveElementCommand.h"
+#include "editing/commands/RemoveLayerCommand.h"
+#include "editing/commands/RemovePropertyCommand.h"
+#include "editing/commands/SetPropertyValueCommand.h"
 
 #include <QAbstractItemModelTester>
 #include <QPalette>

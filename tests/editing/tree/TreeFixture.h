@@ -5,6 +5,7 @@
 
 #include "document/TemplateReader.h"
 #include "editing/EditorDocument.h"
+#include "editing/commands/EditCommand.h"
 #include "editing/tree/ObjectTreeView.h"
 #include "editing/tree/TreeSearch.h"
 
@@ -128,9 +129,11 @@ protected:
         Settle();
     }
 
-    void Push(QUndoCommand* command)
+    // Runs a command as an undoable step, whatever file the element it changes came from: the
+    // tree follows every change the document makes.
+    void Push(EditCommand* command)
     {
-        document.Push(command);
+        document.UndoStack().push(command);
         Settle();
     }
     void Undo()

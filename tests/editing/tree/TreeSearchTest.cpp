@@ -2,9 +2,9 @@
 // Return and Down, and the nodes the editor adds or changes meanwhile.
 #include "TreeFixture.h"
 
-#include "editing/RemoveElementCommand.h"
-#include "editing/RemovePropertyCommand.h"
-#include "editing/SetPropertyValueCommand.h"
+#include "editing/commands/RemoveElementCommand.h"
+#include "editing/commands/RemovePropertyCommand.h"
+#include "editing/commands/SetPropertyValueCommand.h"
 
 #include <QAction>
 
