@@ -35,6 +35,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
+class QUndoView;
 class QPlainTextEdit;
 class QScrollArea;
 class QToolBar;
@@ -101,6 +102,7 @@ public:
     QLineEdit* txtFilter = nullptr; // above the tree
     PowGrid* pgrProperty = nullptr;
     QList<QIcon> imlMain;
+    QUndoView* wndHistory = nullptr; // View > History, made when first shown
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,6 +115,7 @@ private:
     void BuildReloadBar();
     void BuildZoomBox();
     void ShowZoom(int percent);
+    void ShowHistory();
     // A menu command: what was typed into the grid is stored first.
     QAction* AddCommand(QMenu* menu, const char* name, const QString& text,
         const QList<QKeySequence>& keys, std::function<void()> run);

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QUndoView>
 #include <QUrl>
 
 QAction* frmEditor::AddCommand(QMenu* menu, const char* name, const QString& text,
@@ -74,6 +75,15 @@ void frmEditor::BuildMenuBar()
         if (mFolderView)
             statusBar()->showMessage(QStringLiteral("A folder view cannot be saved."), 10000);
     });
+    // Save asks for the name every time: Save As is the same command, where users look for it.
+    AddCommand(file, "actSaveAs", QStringLiteral("Save &As\u2026"),
+        QKeySequence::keyBindings(QKeySequence::SaveAs).isEmpty()
+            ? QList<QKeySequence> { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) }
+            : QKeySequence::keyBindings(QKeySequence::SaveAs),
+        button("Save"))
+        ->setEnabled(saveButton->isEnabled());
+    connect(saveButton, &QAction::enabledChanged, MenuAction(QStringLiteral("actSaveAs")),
+        &QAction::setEnabled);
     file->addSeparator();
     // Ctrl+Q wherever the desktop names no key for quitting.
     QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
@@ -97,12 +107,36 @@ void frmEditor::BuildMenuBar()
         { QKeySequence(Qt::CTRL | Qt::Key_D) }, [&menus] { menus.DuplicateSelected(); });
     QAction* parent = AddCommand(edit, "actSelectParent", QStringLiteral("Select &Parent"),
         { QKeySequence(Qt::Key_Escape) }, [&menus] { menus.SelectParent(); });
+    QAction* rename = AddCommand(edit, "actRename", QStringLiteral("Re&name\u2026"),
+        { QKeySequence(Qt::Key_F2) }, [&menus] { menus.RenameSelected(); });
+    edit->addSeparator();
+    using Order = StructureMenus::Order;
+    const struct {
+        const char* name;
+        const char* text;
+        QKeySequence keys;
+        Order order;
+    } orders[] = {
+        { "actRaise", "&Raise", QKeySequence(Qt::CTRL | Qt::Key_Up), Order::Raise },
+        { "actLower", "&Lower", QKeySequence(Qt::CTRL | Qt::Key_Down), Order::Lower },
+        { "actToFront", "Bring to &Front", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up),
+            Order::ToFront },
+        { "actToBack", "Send to &Back", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down),
+            Order::ToBack },
+    };
+    QList<QAction*> local { remove, parent, rename };
+    for (const auto& o : orders) {
+        const Order order = o.order;
+        local << AddCommand(edit, o.name, QLatin1String(o.text), { o.keys },
+            [&menus, order] { menus.Reorder(order); });
+    }
+    edit->addSeparator();
     AddCommand(edit, "actFilter", QStringLiteral("&Filter Tree"),
         QKeySequence::keyBindings(QKeySequence::Find), [this] { mViews->Search().Focus(); });
-    for (QAction* local : { remove, parent }) {
-        local->setShortcutContext(Qt::WidgetShortcut);
-        tvwObjects->addAction(local);
-        pctTemplate->addAction(local);
+    for (QAction* action : local) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        tvwObjects->addAction(action);
+        pctTemplate->addAction(action);
     }
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
@@ -122,6 +156,9 @@ void frmEditor::BuildMenuBar()
             pctTemplate->SetZoomPercent(
                 pctTemplate->FitPercent(pctTemplateArea->maximumViewportSize()));
         });
+    view->addSeparator();
+    // Every step of the session, by its text; a click goes back or forward to it.
+    AddCommand(view, "actHistory", QStringLiteral("&History"), {}, [this] { ShowHistory(); });
     view->addSeparator();
     AddCommand(view, "actPrevious", QStringLiteral("&Previous Layer"),
         { QKeySequence(Qt::ALT | Qt::Key_Left) }, button("Prev"));
@@ -173,4 +210,19 @@ void frmEditor::ShowZoom(int percent)
         cmbZoom->setCurrentIndex(level);
     else
         cmbZoom->setCurrentText(QStringLiteral("%1%").arg(percent));
+}
+
+void frmEditor::ShowHistory()
+{
+    if (!wndHistory) {
+        wndHistory = new QUndoView(&mDocument.UndoStack(), this);
+        wndHistory->setObjectName(QStringLiteral("wndHistory"));
+        wndHistory->setWindowFlag(Qt::Tool);
+        wndHistory->setWindowTitle(QStringLiteral("History"));
+        wndHistory->setEmptyLabel(QStringLiteral("<opened>"));
+        wndHistory->resize(320, 420);
+    }
+    wndHistory->show();
+    wndHistory->raise();
+    wndHistory->activateWindow();
 }

@@ -10,12 +10,17 @@
 #include "editing/commands/RemoveElementCommand.h"
 #include "editing/commands/RemoveLayerCommand.h"
 #include "editing/commands/RemovePropertyCommand.h"
+#include "editing/commands/RenameElementCommand.h"
+#include "editing/commands/ReorderElementCommand.h"
 #include "editing/properties/PropertyKinds.h"
 #include "editing/properties/StoredText.h"
 #include "editing/properties/ValueEntry.h"
 #include "render/Cp1252.h"
 
 #include <QMenu>
+
+#include <algorithm>
+#include <memory>
 
 const QStringList& StructureMenus::ObjectTypes()
 {
@@ -50,10 +55,29 @@ StructureMenus::StructureMenus(
     mnuLayer->addAction(QStringLiteral("Add New Layer"), this, &StructureMenus::AddLayer);
     mnuLayer->addAction(QStringLiteral("Remove Layer"), this, &StructureMenus::RemoveSelectedNode);
 
+    mnuLayer->addSeparator();
+    mnuLayer->addAction(QStringLiteral("Rename\u2026"), this, &StructureMenus::RenameSelected);
+
     mnuElement = new QMenu(QStringLiteral("Element"), &menuParent);
     mnuElement->addAction(QStringLiteral("Add Property"), this, &StructureMenus::AddProperty);
     mnuElement->addAction(
         QStringLiteral("Remove Object"), this, &StructureMenus::RemoveSelectedNode);
+    mnuElement->addSeparator();
+    mnuElement->addAction(QStringLiteral("Rename\u2026"), this, &StructureMenus::RenameSelected);
+    mnuOrder = mnuElement->addMenu(QStringLiteral("Order"));
+    const struct {
+        const char* text;
+        Order order;
+    } orders[] = {
+        { "Raise", Order::Raise },
+        { "Lower", Order::Lower },
+        { "Bring to Front", Order::ToFront },
+        { "Send to Back", Order::ToBack },
+    };
+    for (const auto& o : orders) {
+        const Order order = o.order;
+        mnuOrder->addAction(QLatin1String(o.text), this, [this, order] { Reorder(order); });
+    }
 
     mnuProperty = new QMenu(QStringLiteral("Property"), &menuParent);
     mnuProperty->addAction(
@@ -173,11 +197,35 @@ void StructureMenus::RemoveSelectedNode()
             QStringLiteral("Remove Property"));
         return;
     }
-    case 'L':
-        if (layer)
-            mDocument.Submit(
-                new RemoveLayerCommand(mDocument, layer), QStringLiteral("Remove Layer"));
+    case 'L': {
+        if (!layer)
+            return;
+        const QString title = QStringLiteral("Remove Layer");
+        if (mDocument.Refuses(layer.get(), title))
+            return;
+        // A layer that states show is asked about first: they would show it no more.
+        QStringList states;
+        for (const ElementPtr& state : mDocument.Document().Layers()) {
+            if (state->ElementType() != "STATE" || !state->HasSubElements())
+                continue;
+            for (const ElementPtr& use : state->SubElements())
+                if (use->IsUseLayer()
+                    && mDocument.Document().Layers().ItemExist(use->strName) == layer) {
+                    states << TextFromBytes(state->strName);
+                    break;
+                }
+        }
+        if (!states.isEmpty()
+            && mDialogs.Ask(QStringLiteral("The layer %1 is used by the state%2 %3. Remove it?")
+                                .arg(TextFromBytes(layer->strName),
+                                    states.size() == 1 ? QString() : QStringLiteral("s"),
+                                    states.join(QStringLiteral(", "))),
+                   title, false)
+                != EditorDialogs::Answer::Yes)
+            return;
+        mDocument.Submit(new RemoveLayerCommand(mDocument, layer), title);
         return;
+    }
     case 'E':
         if (element && layer)
             mDocument.Submit(new RemoveElementCommand(mDocument, layer, element),
@@ -230,4 +278,82 @@ void StructureMenus::SelectParent()
     const std::string_view parent = ParentNodeKey(SelectedKey());
     if (!parent.empty())
         mDocument.Selected().SelectNode(parent, Selection::Origin::Keyboard);
+}
+
+void StructureMenus::Reorder(Order order)
+{
+    const std::string key = SelectedKey();
+    if (NodeKeyKind(key) != 'E')
+        return;
+    ElementPtr layer;
+    ElementPtr element;
+    PropertyPtr property;
+    ResolveNodeKey(mDocument.Document(), key, layer, element, property);
+    if (!layer || !element)
+        return;
+    const clsElements& siblings = layer->SubElements();
+    const std::int32_t at = siblings.PositionOf(element->IDKey);
+    const std::int32_t last = siblings.Count();
+    std::int32_t place = at;
+    QString text;
+    switch (order) {
+    case Order::Raise:
+        place = std::min(at + 1, last);
+        text = QStringLiteral("Raise");
+        break;
+    case Order::Lower:
+        place = std::max(at - 1, 1);
+        text = QStringLiteral("Lower");
+        break;
+    case Order::ToFront:
+        place = last;
+        text = QStringLiteral("Bring to Front");
+        break;
+    case Order::ToBack:
+        place = 1;
+        text = QStringLiteral("Send to Back");
+        break;
+    }
+    auto command = std::make_unique<ReorderElementCommand>(mDocument, layer, element, place, text);
+    if (!command->Changes())
+        return;
+    if (mDocument.Submit(std::move(command), text))
+        mDocument.Selected().SelectNode(element->NodeKey, Selection::Origin::Keyboard);
+}
+
+void StructureMenus::RenameSelected()
+{
+    const std::string key = SelectedKey();
+    const char kind = NodeKeyKind(key);
+    if (kind != 'E' && kind != 'L' && kind != 'S')
+        return;
+    ElementPtr layer;
+    ElementPtr element;
+    PropertyPtr property;
+    ResolveNodeKey(mDocument.Document(), key, layer, element, property);
+    const ElementPtr target = kind == 'E' ? element : layer;
+    const ElementPtr parent = kind == 'E' ? layer : nullptr;
+    if (!target)
+        return;
+    const QString title = QStringLiteral("Rename");
+    if (mDocument.Refuses(parent ? parent.get() : target.get(), title))
+        return;
+    // A refused name is offered again, as typed, for correction.
+    QString typed = TextFromBytes(target->strName);
+    for (;;) {
+        const std::optional<QString> answer
+            = mDialogs.InputBox(QStringLiteral("Type the new name"), title, typed);
+        if (!answer || answer->isEmpty() || BytesFromText(*answer) == target->strName)
+            return;
+        const std::string name = BytesFromText(*answer);
+        const std::string refusal = RenameElementCommand::Refusal(mDocument, parent, *target, name);
+        if (refusal.empty()) {
+            auto* command = new RenameElementCommand(mDocument, parent, target, name);
+            if (mDocument.Submit(command, title))
+                mDocument.Selected().SelectNode(target->NodeKey, Selection::Origin::Keyboard);
+            return;
+        }
+        mDialogs.Message(EditorDialogs::Icon::Exclamation, TextFromBytes(refusal), title);
+        typed = *answer;
+    }
 }

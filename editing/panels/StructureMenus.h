@@ -46,10 +46,18 @@ public:
     void DuplicateSelected();
     void SelectParent();
 
+    // The selected element's place among its siblings, which is its drawing order: one later
+    // (drawn over the next), one earlier, last, first.
+    enum class Order { Raise, Lower, ToFront, ToBack };
+    void Reorder(Order order);
+    // Asks for a new name of the selected element, layer or state and renames it.
+    void RenameSelected();
+
     QMenu* mnuLayer = nullptr;
     QMenu* mnuAddObject = nullptr;
     QMenu* mnuElement = nullptr;
     QMenu* mnuProperty = nullptr;
+    QMenu* mnuOrder = nullptr; // in the element menu
 
 private:
     // Asks for a name with the input box; nothing when cancelled or empty. A refused name is
