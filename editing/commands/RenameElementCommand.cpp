@@ -25,17 +25,16 @@ std::string FreeKey(const clsElements& siblings, const std::string& name, const 
 
 bool SameText(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+        return lower(x) == lower(y);
+    });
 }
 
 } // namespace
 
-std::string RenameElementCommand::Refusal(const EditorDocument& document,
-    const ElementPtr& parent, const clsElement& element, const std::string& name)
+std::string RenameElementCommand::Refusal(const EditorDocument& document, const ElementPtr& parent,
+    const clsElement& element, const std::string& name)
 {
     std::string refusal;
     if (!IsStorableName(name, refusal))

@@ -18,9 +18,8 @@ public:
 
     // Why the name cannot be the element's ("" when it can): another sibling has it, or the
     // file could not carry it.
-    static std::string Refusal(
-        const EditorDocument& document, const ElementPtr& parent, const clsElement& element,
-        const std::string& name);
+    static std::string Refusal(const EditorDocument& document, const ElementPtr& parent,
+        const clsElement& element, const std::string& name);
 
 protected:
     void Apply() override;

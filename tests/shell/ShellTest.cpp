@@ -510,6 +510,7 @@ TEST_F(ShellUndo, UndoAfterRemoveLayerBringsItBackInItsPlaceAndItDraws)
     ObjectTreeView* tree = window->tvwObjects;
     const int place = Find("Lmain_menu").Row();
     dialogs->menuChoices.push_back(QStringLiteral("Remove Layer"));
+    dialogs->answers.push_back(EditorDialogs::Answer::Yes); // the state main uses it
     QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, Reveal("Lmain_menu").Rect().center());
     QApplication::processEvents();
     ASSERT_EQ(Find("Lmain_menu"), nullptr);
@@ -609,6 +610,7 @@ TEST_F(ShellUndo, EveryKindOfEditThroughTheWindowSavesTheExpectedFile)
     rightClick("Ezoom|Lmain_menu", "Remove Object");
     dialogs->inputs.push_back(QStringLiteral("extra"));
     rightClick("Lmain_menu", "Add New Layer");
+    dialogs->answers.push_back(EditorDialogs::Answer::Yes); // both states use it
     rightClick("Lbackdrop", "Remove Layer");
     // Moving by the body, nudging, duplicating, and an undo with its redo.
     Click("Enavigate|Lmain_menu");

@@ -64,15 +64,14 @@ TEST_F(StructureEdits, RenamingAnElementAndAUsedLayer)
     const std::string original = Text();
     Click("Emap|Lmain_menu");
     // A sibling's name and a name the file cannot carry are refused, then offered again.
-    dialogs->inputs = { QStringLiteral("music"), QStringLiteral("two words"),
-        QStringLiteral("atlas") };
+    dialogs->inputs
+        = { QStringLiteral("music"), QStringLiteral("two words"), QStringLiteral("atlas") };
     Keys(QKeySequence(Qt::Key_F2), window->tvwObjects);
     ASSERT_EQ(dialogs->messages.size(), 2);
     EXPECT_TRUE(dialogs->messages[0].contains(QStringLiteral("music")));
     EXPECT_EQ(Find("Eatlas|Lmain_menu"), SelectedNode());
     EXPECT_EQ(Find("Emap|Lmain_menu"), nullptr);
-    EXPECT_EQ(window->Doc().UndoStack().undoText(),
-        QStringLiteral("Rename BUTTON:map to atlas"));
+    EXPECT_EQ(window->Doc().UndoStack().undoText(), QStringLiteral("Rename BUTTON:map to atlas"));
 
     // A layer takes its states' uses with it, in the same step.
     Click("Lstatus");
@@ -120,8 +119,8 @@ TEST_F(StructureEdits, RemovingALayerThatStatesUseAsksFirst)
     dialogs->messages.clear();
     dialogs->inputs = { QStringLiteral("spare") };
     dialogs->menuChoices = { QStringLiteral("Add New Layer") };
-    QTest::mouseClick(window->tvwObjects->viewport(), Qt::RightButton, {},
-        Reveal("Lmain_menu").Rect().center());
+    QTest::mouseClick(
+        window->tvwObjects->viewport(), Qt::RightButton, {}, Reveal("Lmain_menu").Rect().center());
     QApplication::processEvents();
     ASSERT_NE(Find("Lspare"), nullptr);
     removeLayer("Lspare");
@@ -155,8 +154,8 @@ TEST_F(StructureEdits, AClickInTheHistoryGoesToThatStep)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(history));
     // The opened file, then the three steps by their text.
     ASSERT_EQ(history->model()->rowCount(), 4);
-    EXPECT_EQ(history->model()->index(2, 0).data().toString(),
-        QStringLiteral("Set y of TEXT:title"));
+    EXPECT_EQ(
+        history->model()->index(2, 0).data().toString(), QStringLiteral("Set y of TEXT:title"));
     QTest::mouseClick(history->viewport(), Qt::LeftButton, {},
         history->visualRect(history->model()->index(1, 0)).center());
     QApplication::processEvents();
