@@ -8,7 +8,7 @@
 
 namespace cli {
 
-GuiApplicationScope::GuiApplicationScope()
+void StartGuiApplication()
 {
     if (QCoreApplication::instance())
         return;
@@ -19,7 +19,11 @@ GuiApplicationScope::GuiApplicationScope()
         if (type == QtFatalMsg || type == QtCriticalMsg)
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     });
-    mApp = std::make_unique<QGuiApplication>(mArgc, mArgv);
+    static int argc = 1;
+    static char name[] = "ovrin8-cli";
+    static char* argv[] = { name, nullptr };
+    static QGuiApplication* const app = new QGuiApplication(argc, argv);
+    (void)app;
 }
 
 void WriteStderr(std::string_view text)

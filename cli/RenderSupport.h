@@ -7,25 +7,16 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace cli {
 
-// Fonts need a GUI application object; the offscreen platform needs no display. It lives for one
-// command, as a local object: destroyed at exit it would outlive what it depends on.
-class GuiApplicationScope {
-public:
-    GuiApplicationScope();
-
-private:
-    int mArgc = 1;
-    char mName[11] = "ovrin8-cli";
-    char* mArgv[2] = { mName, nullptr };
-    std::unique_ptr<QGuiApplication> mApp;
-};
+// Fonts need a GUI application object; the offscreen platform needs no display. Made at the
+// first call and kept until the process ends, never destroyed: taking it down sets up the font
+// configuration only to tear it down again, the dearest part of a run that drew no text.
+void StartGuiApplication();
 
 void WriteStderr(std::string_view text);
 
