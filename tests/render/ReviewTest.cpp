@@ -398,18 +398,42 @@ std::map<std::string, std::string> Tree(const std::string& folder)
     return tree;
 }
 
-// A link planted below the output folder: render --all replaces a link where a file goes and
-// refuses one where a folder goes; what the links point to stays as it was.
-TEST_F(ExampleCopy, RenderAllWritesNothingThroughALinkBelowItsFolder)
-{
-    folder.Write("elsewhere/keep.txt", "kept");
-    folder.Write("victim.txt", "victim");
+// Links planted below an output folder, pointing at a folder and at a file outside it.
+struct PlantedLinks : ExampleCopy {
     struct Row {
         const char* link; // below the output folder
         const char* target;
         int code;
         const char* said; // on stderr
     };
+    void SetUp() override
+    {
+        ExampleCopy::SetUp();
+        folder.Write("elsewhere/keep.txt", "kept");
+        folder.Write("victim.txt", "victim");
+    }
+    // A new output folder with the row's link in it.
+    std::string Plant(const Row& row, const std::string& name)
+    {
+        const std::string out = folder.Path(name);
+        const fs::path link = fs::path(out) / row.link;
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(row.target, link);
+        return out;
+    }
+    // After a run: what the links pointed to is as it was, and the page is a file of its own.
+    void ExpectTargetsKept(const std::string& out)
+    {
+        EXPECT_EQ(Tree(folder.Path("elsewhere")),
+            (std::map<std::string, std::string> { { "keep.txt", "kept" } }));
+        EXPECT_EQ(FileText(folder.Path("victim.txt")), "victim");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fs::path(out) / "index.html")));
+    }
+};
+
+// render --all replaces a link where a file goes and refuses one where a folder goes.
+TEST_F(PlantedLinks, RenderAllWritesNothingThroughALinkBelowItsFolder)
+{
     const Row rows[] = {
         { "main_800_480", "../../elsewhere", 2, "main_800_480 is a link where a folder must be" },
         { "index.html", "../../victim.txt", 0, "" },
@@ -418,19 +442,13 @@ TEST_F(ExampleCopy, RenderAllWritesNothingThroughALinkBelowItsFolder)
     int n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.link);
-        const std::string out = folder.Path("out" + std::to_string(++n));
-        const fs::path link = fs::path(out) / row.link;
-        fs::create_directories(link.parent_path());
-        fs::create_symlink(row.target, link);
-        const std::map<std::string, std::string> before = Tree(folder.Path("elsewhere"));
+        const std::string out = Plant(row, "out" + std::to_string(++n));
         const CliRun r = RenderAll(out, ui, { QStringLiteral("--quiet") });
         EXPECT_EQ(r.code, row.code) << r.err;
         EXPECT_NE(r.err.find(row.said), std::string::npos) << r.err;
-        EXPECT_EQ(Tree(folder.Path("elsewhere")), before);
-        EXPECT_EQ(FileText(folder.Path("victim.txt")), "victim");
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fs::path(out) / "index.html")));
+        ExpectTargetsKept(out);
         if (row.code == 0) {
-            EXPECT_FALSE(fs::is_symlink(link));
+            EXPECT_FALSE(fs::is_symlink(fs::path(out) / row.link));
             EXPECT_EQ(QImage(Q(out + "/main_800_480/Smain.png")).size(), QSize(800, 480));
         } else {
             // The page names the nodes without pictures.
@@ -446,21 +464,13 @@ TEST_F(ExampleCopy, RenderAllWritesNothingThroughALinkBelowItsFolder)
     EXPECT_TRUE(fs::is_regular_file(folder.Path("real/main_800_480/Smain.png")));
 }
 
-TEST_F(ExampleCopy, CompareWritesNothingThroughALinkBelowItsFolder)
+TEST_F(PlantedLinks, CompareWritesNothingThroughALinkBelowItsFolder)
 {
     const std::string a = folder.Path("a");
     ASSERT_EQ(RenderAll(a, ui).code, 0);
     Edit("<inputtext search x=40 ", "<inputtext search x=70 ");
     const std::string b = folder.Path("b");
     ASSERT_EQ(RenderAll(b, ui).code, 0);
-    folder.Write("elsewhere/keep.txt", "kept");
-    folder.Write("victim.txt", "victim");
-    struct Row {
-        const char* link;
-        const char* target;
-        int code;
-        const char* said;
-    };
     const Row rows[] = {
         { "main_800_480", "../../elsewhere", 2, "main_800_480 is a link where a folder must be" },
         { "index.html", "../../victim.txt", 1, "" },
@@ -469,18 +479,12 @@ TEST_F(ExampleCopy, CompareWritesNothingThroughALinkBelowItsFolder)
     int n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.link);
-        const std::string out = folder.Path("diff" + std::to_string(++n));
-        const fs::path link = fs::path(out) / row.link;
-        fs::create_directories(link.parent_path());
-        fs::create_symlink(row.target, link);
+        const std::string out = Plant(row, "diff" + std::to_string(++n));
         const CliRun r
             = Cli({ QStringLiteral("compare"), Q(a), Q(b), QStringLiteral("-o"), Q(out) });
         EXPECT_EQ(r.code, row.code) << r.err;
         EXPECT_NE(r.err.find(row.said), std::string::npos) << r.err;
-        EXPECT_EQ(Tree(folder.Path("elsewhere")),
-            (std::map<std::string, std::string> { { "keep.txt", "kept" } }));
-        EXPECT_EQ(FileText(folder.Path("victim.txt")), "victim");
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fs::path(out) / "index.html")));
+        ExpectTargetsKept(out);
         if (row.code == 1) {
             const QImage difference(Q(out + "/main_800_480/Ldestinations.png"));
             EXPECT_EQ(difference.pixel(40, 110), qRgb(255, 0, 0));
