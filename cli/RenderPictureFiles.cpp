@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace cli {
@@ -28,17 +29,38 @@ libdeflate_compressor* Compressor()
     return owner.compressor;
 }
 
+// A buffer whose bytes are not cleared when it grows: each is written before it is read, and a
+// deflated picture is a small part of the room it is given.
+class Buffer {
+public:
+    unsigned char* data() { return mBytes.get(); }
+    std::size_t size() const { return mSize; }
+    void resize(std::size_t size)
+    {
+        if (size > mCapacity) {
+            mBytes.reset(new unsigned char[size]);
+            mCapacity = size;
+        }
+        mSize = size;
+    }
+
+private:
+    std::unique_ptr<unsigned char[]> mBytes;
+    std::size_t mSize = 0;
+    std::size_t mCapacity = 0;
+};
+
 // Buffers kept by each thread for the next picture, so that a run does not have the pages of
 // every screen cleared again by the system.
-std::vector<unsigned char>& RowBuffer()
+Buffer& RowBuffer()
 {
-    thread_local std::vector<unsigned char> rows;
+    thread_local Buffer rows;
     return rows;
 }
 
-std::vector<unsigned char>& DeflateBuffer()
+Buffer& DeflateBuffer()
 {
-    thread_local std::vector<unsigned char> deflated;
+    thread_local Buffer deflated;
     return deflated;
 }
 
@@ -75,10 +97,12 @@ QImage AsRgb32(const QImage& image)
         : image.convertToFormat(QImage::Format_RGB32);
 }
 
-// The rows as palette indices, each after its filter byte, with the palette; false as soon as a
-// 257th colour turns up. Screens are mostly runs of one colour and rows like the one above, so
-// the table is asked once a run and a row like the last is copied.
-bool PaletteRows(const QImage& rgb, std::vector<unsigned char>& rows, std::vector<QRgb>& palette)
+// The rows as palette indices, each after its filter byte, with the palette and which rows are
+// like the one above; false as soon as a 257th colour turns up. Screens are mostly runs of one
+// colour and rows like the one above, so the table is asked once a run and a row like the last
+// is copied.
+bool PaletteRows(
+    const QImage& rgb, Buffer& rows, std::vector<QRgb>& palette, std::vector<char>& repeated)
 {
     const int width = rgb.width();
     const int height = rgb.height();
@@ -89,6 +113,7 @@ bool PaletteRows(const QImage& rgb, std::vector<unsigned char>& rows, std::vecto
     std::array<std::uint32_t, kSlots> keys {};
     std::array<unsigned char, kSlots> indices {};
     palette.clear();
+    repeated.assign(static_cast<std::size_t>(height), 0);
     const QRgb* above = nullptr;
     for (int y = 0; y < height; ++y) {
         unsigned char* out = rows.data() + static_cast<std::size_t>(y) * stride;
@@ -96,6 +121,7 @@ bool PaletteRows(const QImage& rgb, std::vector<unsigned char>& rows, std::vecto
         const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         if (above && std::memcmp(in, above, static_cast<std::size_t>(width) * 4) == 0) {
             std::memcpy(out, out - stride, stride);
+            repeated[static_cast<std::size_t>(y)] = 1;
             continue;
         }
         above = in;
@@ -122,7 +148,57 @@ bool PaletteRows(const QImage& rgb, std::vector<unsigned char>& rows, std::vecto
     return true;
 }
 
-void RgbRows(const QImage& rgb, std::vector<unsigned char>& rows)
+// Bits an index takes in a palette of that many colours: fewer bytes to deflate.
+int IndexBits(std::size_t colours)
+{
+    return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+}
+
+// One row of indices of one byte each packed to Bits bits each, first pixel in the highest bits.
+template <int Bits> void PackRow(const unsigned char* in, int width, unsigned char* out)
+{
+    constexpr int kPerByte = 8 / Bits;
+    const int whole = width / kPerByte;
+    for (int i = 0; i < whole; ++i, in += kPerByte) {
+        unsigned byte = 0;
+        for (int k = 0; k < kPerByte; ++k)
+            byte = (byte << Bits) | in[k];
+        out[i] = static_cast<unsigned char>(byte);
+    }
+    if (const int rest = width - whole * kPerByte) {
+        unsigned byte = 0;
+        for (int k = 0; k < kPerByte; ++k)
+            byte = (byte << Bits) | (k < rest ? in[k] : 0u);
+        out[whole] = static_cast<unsigned char>(byte);
+    }
+}
+
+// Indices of one byte each, rows of width pixels after their filter byte, packed in place to
+// that many bits each; the packed size. A row like the one above is copied.
+std::size_t PackIndices(
+    Buffer& rows, int width, int height, int bits, const std::vector<char>& repeated)
+{
+    const std::size_t from = 1 + static_cast<std::size_t>(width);
+    const std::size_t to = 1 + (static_cast<std::size_t>(width) * bits + 7) / 8;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* in = rows.data() + static_cast<std::size_t>(y) * from + 1;
+        unsigned char* out = rows.data() + static_cast<std::size_t>(y) * to;
+        if (repeated[static_cast<std::size_t>(y)]) {
+            std::memmove(out, out - to, to);
+            continue;
+        }
+        out[0] = 0; // filter type None
+        if (bits == 1)
+            PackRow<1>(in, width, out + 1);
+        else if (bits == 2)
+            PackRow<2>(in, width, out + 1);
+        else
+            PackRow<4>(in, width, out + 1);
+    }
+    return to * static_cast<std::size_t>(height);
+}
+
+void RgbRows(const QImage& rgb, Buffer& rows)
 {
     const int width = rgb.width();
     const std::size_t stride = 1 + 3 * static_cast<std::size_t>(width);
@@ -146,26 +222,29 @@ void RgbRows(const QImage& rgb, std::vector<unsigned char>& rows)
 std::string PngBytes(const QImage& image)
 {
     const QImage rgb = AsRgb32(image);
-    std::vector<unsigned char>& rows = RowBuffer();
+    Buffer& rows = RowBuffer();
     std::vector<QRgb> palette;
-    const bool indexed = PaletteRows(rgb, rows, palette);
+    std::vector<char> repeated;
+    const bool indexed = PaletteRows(rgb, rows, palette, repeated);
+    const int bits = indexed ? IndexBits(palette.size()) : 8;
     if (!indexed)
         RgbRows(rgb, rows);
+    const std::size_t used
+        = bits < 8 ? PackIndices(rows, rgb.width(), rgb.height(), bits, repeated) : rows.size();
 
     libdeflate_compressor* compressor = Compressor();
-    std::vector<unsigned char>& deflated = DeflateBuffer();
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, rows.size());
-    if (deflated.size() < bound)
-        deflated.resize(bound);
-    const std::size_t size = libdeflate_zlib_compress(
-        compressor, rows.data(), rows.size(), deflated.data(), deflated.size());
+    Buffer& deflated = DeflateBuffer();
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, used);
+    deflated.resize(bound);
+    const std::size_t size
+        = libdeflate_zlib_compress(compressor, rows.data(), used, deflated.data(), deflated.size());
 
     std::string out("\x89PNG\r\n\x1a\n", 8);
     out.reserve(64 + 3 * palette.size() + size);
     std::string header;
     Put32(header, static_cast<std::uint32_t>(rgb.width()));
     Put32(header, static_cast<std::uint32_t>(rgb.height()));
-    header += '\x08'; // eight bits a sample
+    header += static_cast<char>(bits); // a sample
     header += indexed ? '\x03' : '\x02'; // palette, or red, green and blue
     header += std::string(3, '\0'); // deflate, the five filters, no interlace
     AppendChunk(out, "IHDR", header.data(), header.size());

@@ -85,8 +85,8 @@ TEST(OutputPictures, PngAndPpmFilesReadBackAsTheirPixels)
     }
 }
 
-// Pictures of few colours are written with a palette, others as red, green and blue; either
-// reads back as the same pixels.
+// Pictures of few colours are written with a palette of as few bits an index as they need,
+// others as red, green and blue; either reads back as the same pixels.
 TEST(OutputPictures, PaletteAndColourPicturesReadBackAsTheirPixels)
 {
     struct Row {
@@ -96,13 +96,17 @@ TEST(OutputPictures, PaletteAndColourPicturesReadBackAsTheirPixels)
         int width;
         int height;
         char colourType; // of the PNG header: 3 palette, 2 red, green and blue
+        char depth; // bits a sample
     };
     const Row rows[] = {
-        { "one colour", 1, 1, 800, 480, 3 },
-        { "a screen of flat parts", 21, 40, 800, 480, 3 },
-        { "the most a palette holds", 256, 1, 64, 24, 3 },
-        { "one colour more", 257, 1, 64, 24, 2 },
-        { "a photograph", 1 << 24, 1, 640, 360, 2 },
+        { "one colour", 1, 1, 800, 480, 3, 1 },
+        { "two colours", 2, 3, 803, 9, 3, 1 },
+        { "four colours", 4, 1, 805, 9, 3, 2 },
+        { "a screen of flat parts", 16, 40, 801, 480, 3, 4 },
+        { "one colour more than half a byte holds", 17, 1, 99, 9, 3, 8 },
+        { "the most a palette holds", 256, 1, 64, 24, 3, 8 },
+        { "one colour more", 257, 1, 64, 24, 2, 8 },
+        { "a photograph", 1 << 24, 1, 640, 360, 2, 8 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -115,6 +119,7 @@ TEST(OutputPictures, PaletteAndColourPicturesReadBackAsTheirPixels)
             }
         const std::string bytes = cli::PngBytes(image);
         ASSERT_GT(bytes.size(), 26u);
+        EXPECT_EQ(bytes[24], row.depth);
         EXPECT_EQ(bytes[25], row.colourType);
         QImage back;
         ASSERT_TRUE(back.loadFromData(
