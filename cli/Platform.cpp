@@ -15,6 +15,7 @@
 #include <fstream>
 #include <io.h>
 #else
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +55,37 @@ unsigned UsableCores()
         return static_cast<unsigned>(CPU_COUNT(&set));
 #endif
     return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::string ProgramFolder()
+{
+    std::error_code ec;
+#ifdef __linux__
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        return self.parent_path().string();
+#endif
+    return std::string();
+}
+
+ModuleFunction LoadModuleFunction(const std::string& path, const char* name, std::string& reason)
+{
+#ifdef _WIN32
+    reason = "cannot load " + path + ": modules are not loaded on this system";
+    return nullptr;
+#else
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* symbol = module ? ::dlsym(module, name) : nullptr;
+    if (!symbol) {
+        const char* why = ::dlerror();
+        reason = "cannot load " + path + ": " + (why ? why : "no such function in it");
+        return nullptr;
+    }
+    ModuleFunction function = nullptr;
+    static_assert(sizeof function == sizeof symbol);
+    std::memcpy(&function, &symbol, sizeof function);
+    return function;
+#endif
 }
 
 namespace {

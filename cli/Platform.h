@@ -18,6 +18,14 @@ void KeepPictureMemory();
 // The cores this process may run on (fewer than the machine has under an affinity mask).
 unsigned UsableCores();
 
+// The folder of the running program; "" when the system cannot say.
+std::string ProgramFolder();
+
+// A function that a module (a shared library) exports, the module loaded for the rest of the
+// run; null with the reason.
+using ModuleFunction = void (*)();
+ModuleFunction LoadModuleFunction(const std::string& path, const char* name, std::string& reason);
+
 // A folder the tool writes its output into, held open: below it nothing is reached through a
 // link, so a link planted there cannot send a picture or a page elsewhere. Safe to use from
 // several threads at once.

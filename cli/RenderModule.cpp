@@ -1,0 +1,9 @@
+// The entry of the module that holds the picture commands: the program asks it for the commands
+// that registered themselves in the module's own list.
+#include "Command.h"
+
+extern "C" __attribute__((visibility("default"))) std::vector<cli::Command>&
+ovrin8_cli_picture_commands()
+{
+    return cli::Commands();
+}
