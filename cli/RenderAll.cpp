@@ -220,7 +220,7 @@ int RunRenderAll(const RenderAllRequest& request)
         return kExitUsage;
     }
 
-    StartGuiApplication();
+    GuiApplicationScope gui;
     clsOvrinInterface document;
     ApplicationValues values;
     TextRenderSink sink;

@@ -90,7 +90,7 @@ int RunConvert(const std::vector<std::string>& args)
     if (input.empty())
         throw UsageError { "no PICTURE given" };
     RequireOutputName(output);
-    StartGuiApplication();
+    GuiApplicationScope gui;
 
     std::string path = input;
     if (GetFileExtension(path) == "spr") {
@@ -239,7 +239,7 @@ int RunRender(const std::vector<std::string>& args)
         std::fprintf(stderr, "ovrin8-cli render: %s\n", reason.c_str());
         return kExitFile;
     }
-    StartGuiApplication();
+    GuiApplicationScope gui;
     TextRenderSink sink;
     SkinRenderer renderer(doc, values, sink);
     renderer.bFitToBackground = sizeText.empty();

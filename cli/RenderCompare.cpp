@@ -199,7 +199,7 @@ int RunCompare(const std::vector<std::string>& args)
     if (output.empty())
         throw UsageError { "no -o DIFFDIR given" };
 
-    StartGuiApplication();
+    GuiApplicationScope gui;
     Progress progress;
     std::string reason;
     const std::shared_ptr<OutputFolder> root = OutputFolder::Open(output, reason);
