@@ -38,10 +38,6 @@ bool ListPictures(const std::string& folder, const fs::path& leftOut,
     std::map<std::string, fs::path>& pictures, std::vector<std::string>& links, std::string& reason)
 {
     std::error_code ec;
-    if (!fs::is_directory(fs::path(folder), ec)) {
-        reason = folder + " is not a folder";
-        return false;
-    }
     fs::recursive_directory_iterator it(fs::path(folder), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
@@ -202,6 +198,14 @@ int RunCompare(const std::vector<std::string>& args)
     GuiApplicationScope gui;
     Progress progress;
     std::string reason;
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        if (!fs::is_directory(fs::path(folder), ec)) {
+            std::fprintf(stderr, "ovrin8-cli compare: %s is not a folder\n", folder.c_str());
+            return kExitUsage;
+        }
+    }
+    // Made before the pictures are listed, so that it is left out where it lies among them.
     const std::shared_ptr<OutputFolder> root = OutputFolder::Open(output, reason);
     if (!root) {
         std::fprintf(stderr, "ovrin8-cli compare: %s\n", reason.c_str());

@@ -98,9 +98,8 @@ QImage AsRgb32(const QImage& image)
 }
 
 // The rows as palette indices, each after its filter byte, with the palette and which rows are
-// like the one above; false as soon as a 257th colour turns up. Screens are mostly runs of one
-// colour and rows like the one above, so the table is asked once a run and a row like the last
-// is copied.
+// like the one above (left unfilled); false as soon as a 257th colour turns up. Screens are
+// mostly runs of one colour and rows like the one above, so the table is asked once a run.
 bool PaletteRows(
     const QImage& rgb, Buffer& rows, std::vector<QRgb>& palette, std::vector<char>& repeated)
 {
@@ -120,8 +119,7 @@ bool PaletteRows(
         out[0] = 0; // filter type None
         const QRgb* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         if (above && std::memcmp(in, above, static_cast<std::size_t>(width) * 4) == 0) {
-            std::memcpy(out, out - stride, stride);
-            repeated[static_cast<std::size_t>(y)] = 1;
+            repeated[static_cast<std::size_t>(y)] = 1; // filled once the palette is known
             continue;
         }
         above = in;
@@ -174,7 +172,7 @@ template <int Bits> void PackRow(const unsigned char* in, int width, unsigned ch
 }
 
 // Indices of one byte each, rows of width pixels after their filter byte, packed in place to
-// that many bits each; the packed size. A row like the one above is copied.
+// that many bits each (8: as they are); the packed size. A row like the one above is copied.
 std::size_t PackIndices(
     Buffer& rows, int width, int height, int bits, const std::vector<char>& repeated)
 {
@@ -184,9 +182,11 @@ std::size_t PackIndices(
         const unsigned char* in = rows.data() + static_cast<std::size_t>(y) * from + 1;
         unsigned char* out = rows.data() + static_cast<std::size_t>(y) * to;
         if (repeated[static_cast<std::size_t>(y)]) {
-            std::memmove(out, out - to, to);
+            std::memcpy(out, out - to, to);
             continue;
         }
+        if (bits == 8)
+            continue;
         out[0] = 0; // filter type None
         if (bits == 1)
             PackRow<1>(in, width, out + 1);
@@ -230,7 +230,7 @@ std::string PngBytes(const QImage& image)
     if (!indexed)
         RgbRows(rgb, rows);
     const std::size_t used
-        = bits < 8 ? PackIndices(rows, rgb.width(), rgb.height(), bits, repeated) : rows.size();
+        = indexed ? PackIndices(rows, rgb.width(), rgb.height(), bits, repeated) : rows.size();
 
     libdeflate_compressor* compressor = Compressor();
     Buffer& deflated = DeflateBuffer();
