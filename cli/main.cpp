@@ -51,14 +51,14 @@ void AddPictureCommands()
     added = true;
     const std::string path = cli::ProgramFolder() + "/" OVRIN8_PICTURE_MODULE;
     std::string reason;
-    using List = std::vector<cli::Command>& (*)();
+    using List = void* (*)();
     const auto list = reinterpret_cast<List>(
         cli::LoadModuleFunction(path, "ovrin8_cli_picture_commands", reason));
     if (!list) {
         std::fprintf(stderr, "ovrin8-cli: without the picture commands: %s\n", reason.c_str());
         return;
     }
-    for (const cli::Command& c : list())
+    for (const cli::Command& c : *static_cast<const std::vector<cli::Command>*>(list()))
         cli::Commands().push_back(c);
 #endif
 }
