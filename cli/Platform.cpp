@@ -92,11 +92,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A name of one entry: no separator, not "." or "..".
+// A name of one entry: no separator of the system, not "." or "..".
 bool IsEntryName(std::string_view name)
 {
+#ifdef _WIN32
+    constexpr std::string_view kSeparators = "/\\";
+#else
+    constexpr std::string_view kSeparators = "/";
+#endif
     return !name.empty() && name != "." && name != ".."
-        && name.find_first_of("/\\") == std::string_view::npos;
+        && name.find_first_of(kSeparators) == std::string_view::npos;
 }
 
 // A temporary's name beside the file: hidden, and unlikely to be taken already.
