@@ -71,14 +71,15 @@ public:
     explicit PictureWriters(std::string format)
         : mFormat(std::move(format))
     {
-        const unsigned cores = std::thread::hardware_concurrency();
-        mMaxThreads = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 16u);
+        // As many as the cores the run may use: laying out waits for them most of the time.
+        mMaxThreads = std::clamp(UsableCores(), 1u, 16u);
     }
     ~PictureWriters() { Finish(); }
     PictureWriters(const PictureWriters&) = delete;
     PictureWriters& operator=(const PictureWriters&) = delete;
 
-    void Write(DeferredDrawing drawing, std::string path, std::size_t index)
+    void Write(DeferredDrawing drawing, std::shared_ptr<const OutputFolder> folder,
+        std::string name, std::size_t index)
     {
         std::unique_lock lock(mMutex);
         // Another thread when every one is busy, up to one a core: a short run needs one.
@@ -86,7 +87,7 @@ public:
             mThreads.emplace_back([this] { Work(); });
         // A few pictures wait at most: each holds a screen of pixels.
         mRoom.wait(lock, [this] { return mQueue.size() < 2 * mThreads.size(); });
-        mQueue.push_back({ std::move(drawing), std::move(path), index });
+        mQueue.push_back({ std::move(drawing), std::move(folder), std::move(name), index });
         mReady.notify_one();
     }
 
@@ -108,7 +109,8 @@ public:
 private:
     struct Job {
         DeferredDrawing drawing;
-        std::string path;
+        std::shared_ptr<const OutputFolder> folder;
+        std::string name;
         std::size_t index = 0;
     };
     void Work()
@@ -127,9 +129,10 @@ private:
                 mRoom.notify_one();
             }
             const QImage image = job.drawing.Draw();
+            job.drawing = DeferredDrawing();
             const std::string bytes = mFormat == "png" ? PngBytes(image) : PpmBytes(image);
             std::string reason;
-            if (!WriteFileBytes(job.path, bytes, reason)) {
+            if (!job.folder->Write(job.name, bytes, reason)) {
                 std::lock_guard lock(mMutex);
                 mFailures[job.index] = reason;
             }
@@ -211,10 +214,9 @@ int RunRenderAll(const RenderAllRequest& request)
         error(reason);
         return kExitUsage;
     }
-    std::error_code ec;
-    fs::create_directories(fs::path(request.outDir), ec);
-    if (!fs::is_directory(fs::path(request.outDir), ec)) {
-        error("cannot make the folder " + request.outDir);
+    const std::shared_ptr<OutputFolder> root = OutputFolder::Open(request.outDir, reason);
+    if (!root) {
+        error(reason);
         return kExitUsage;
     }
 
@@ -243,11 +245,17 @@ int RunRenderAll(const RenderAllRequest& request)
             continue;
         }
         DrawnFile out { file, FolderFor(file, folders), {} };
+        std::shared_ptr<OutputFolder> folder;
+        bool folderRefused = false;
         for (const ElementPtr& e : document.Layers()) {
             if (e->bExternal || (e->ElementType() != "LAYER" && e->ElementType() != "STATE"))
                 continue;
-            if (out.nodes.empty())
-                fs::create_directories(fs::path(request.outDir) / out.folder, ec);
+            if (!folder && !folderRefused) {
+                folder = root->Folder(out.folder, reason);
+                folderRefused = !folder;
+                if (folderRefused)
+                    error(reason);
+            }
             Drawn d { TopLevelNodeKey(*e), std::string(), std::string() };
             progress.Step(i + 1, files.size(), name + " " + d.node);
             sink.info.clear();
@@ -258,10 +266,13 @@ int RunRenderAll(const RenderAllRequest& request)
             d.report = sink.info;
             if (!request.quiet && !d.report.empty())
                 progress.Print(name + " " + d.node + ":\n" + d.report);
-            d.picture = out.folder + "/" + SafeFileName(d.node) + "." + request.format;
-            writers.Write(preview.TakeDrawing(), (fs::path(request.outDir) / d.picture).string(),
-                written.size());
-            written.emplace_back(drawn.size(), out.nodes.size());
+            DeferredDrawing drawing = preview.TakeDrawing();
+            if (folder) {
+                const std::string picture = SafeFileName(d.node) + "." + request.format;
+                d.picture = out.folder + "/" + picture;
+                writers.Write(std::move(drawing), folder, picture, written.size());
+                written.emplace_back(drawn.size(), out.nodes.size());
+            }
             out.nodes.push_back(std::move(d));
         }
         opened.Close();
@@ -272,8 +283,7 @@ int RunRenderAll(const RenderAllRequest& request)
         error(why);
     }
     progress.Done();
-    const std::string index = (fs::path(request.outDir) / "index.html").string();
-    if (!WriteFileBytes(index, IndexPage(drawn, request.target), reason))
+    if (!root->Write("index.html", IndexPage(drawn, request.target), reason))
         error(reason);
     return failed ? kExitUsage : kExitOk;
 }

@@ -1,6 +1,7 @@
 // compare: the pictures of two render --all folders, pair by pair, with difference pictures and
 // an index page.
 #include "Command.h"
+#include "Platform.h"
 #include "Progress.h"
 #include "RenderIndexPages.h"
 #include "RenderPictureFiles.h"
@@ -30,18 +31,25 @@ struct Difference {
     int bottom = -1;
 };
 
-// The pictures below a folder by their path relative to it, "/" separated.
-bool ListPictures(
-    const std::string& folder, std::map<std::string, fs::path>& pictures, std::string& reason)
+// The pictures below a folder by their path relative to it, "/" separated: regular files only.
+// Links are neither followed nor paired, each named in links; the folder leftOut (where the
+// differences go, when it lies inside) is not looked into.
+bool ListPictures(const std::string& folder, const fs::path& leftOut,
+    std::map<std::string, fs::path>& pictures, std::vector<std::string>& links, std::string& reason)
 {
     std::error_code ec;
-    if (!fs::is_directory(fs::path(folder), ec)) {
-        reason = folder + " is not a folder";
-        return false;
-    }
     fs::recursive_directory_iterator it(fs::path(folder), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
+        if (it->is_symlink(typeError)) {
+            links.push_back(it->path().generic_string());
+            continue;
+        }
+        if (it->is_directory(typeError)) {
+            if (fs::equivalent(it->path(), leftOut, typeError))
+                it.disable_recursion_pending();
+            continue;
+        }
         if (!it->is_regular_file(typeError))
             continue;
         const std::string name = it->path().filename().string();
@@ -125,12 +133,19 @@ std::string Link(const fs::path& target, const fs::path& from)
     return UrlPath((ec || relative.empty() ? fs::absolute(target, ec) : relative).generic_string());
 }
 
-std::string IndexPage(const std::vector<Row>& rows, const std::string& title)
+std::string IndexPage(
+    const std::vector<Row>& rows, const std::vector<std::string>& links, const std::string& title)
 {
     std::string page = PageStart(title,
         "body { font-family: sans-serif; margin: 1em; }\n"
         "td { vertical-align: top; padding: 0 0.5em 1em 0; }\n"
         "img { border: 1px solid #888; max-width: 420px; }\n");
+    if (!links.empty()) {
+        page += "<p>Links, not compared:</p>\n<ul>\n";
+        for (const std::string& link : links)
+            page += "<li>" + HtmlText(link) + "</li>\n";
+        page += "</ul>\n";
+    }
     if (rows.empty())
         page += "<p>Every picture is the same.</p>\n";
     else
@@ -182,19 +197,29 @@ int RunCompare(const std::vector<std::string>& args)
 
     GuiApplicationScope gui;
     Progress progress;
-    std::map<std::string, fs::path> a;
-    std::map<std::string, fs::path> b;
     std::string reason;
-    if (!ListPictures(folders[0], a, reason) || !ListPictures(folders[1], b, reason)) {
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        if (!fs::is_directory(fs::path(folder), ec)) {
+            std::fprintf(stderr, "ovrin8-cli compare: %s is not a folder\n", folder.c_str());
+            return kExitUsage;
+        }
+    }
+    // Made before the pictures are listed, so that it is left out where it lies among them.
+    const std::shared_ptr<OutputFolder> root = OutputFolder::Open(output, reason);
+    if (!root) {
         std::fprintf(stderr, "ovrin8-cli compare: %s\n", reason.c_str());
         return kExitUsage;
     }
-    std::error_code ec;
-    fs::create_directories(fs::path(output), ec);
-    if (!fs::is_directory(fs::path(output), ec)) {
-        std::fprintf(stderr, "ovrin8-cli compare: cannot make the folder %s\n", output.c_str());
+    std::map<std::string, fs::path> a;
+    std::map<std::string, fs::path> b;
+    std::vector<std::string> links;
+    if (!ListPictures(folders[0], fs::path(output), a, links, reason)
+        || !ListPictures(folders[1], fs::path(output), b, links, reason)) {
+        std::fprintf(stderr, "ovrin8-cli compare: %s\n", reason.c_str());
         return kExitUsage;
     }
+    std::sort(links.begin(), links.end());
     std::vector<std::string> paths;
     for (const auto& [path, file] : a)
         paths.push_back(path);
@@ -206,7 +231,10 @@ int RunCompare(const std::vector<std::string>& args)
     bool failed = false;
     std::vector<Row> rows;
     std::string out;
+    for (const std::string& link : links)
+        out += link + ": a link, not compared\n";
     const fs::path diffs(output);
+    std::map<std::string, std::shared_ptr<OutputFolder>> subfolders;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
         progress.Step(i + 1, paths.size(), path);
@@ -237,10 +265,13 @@ int RunCompare(const std::vector<std::string>& args)
                 + std::to_string(d.left) + "," + std::to_string(d.top) + ","
                 + std::to_string(d.right - d.left + 1) + "," + std::to_string(d.bottom - d.top + 1);
             // Always a PNG, which a browser shows.
-            const fs::path file = diffs / fs::path(path).replace_extension(".png");
-            fs::create_directories(file.parent_path(), ec);
-            if (WriteFileBytes(file.string(), PngBytes(picture), reason)) {
-                row.difference = Link(file, diffs);
+            const fs::path file = fs::path(path).replace_extension(".png");
+            const std::string parent = file.parent_path().generic_string();
+            std::shared_ptr<OutputFolder>& folder = subfolders[parent];
+            if (!folder)
+                folder = parent.empty() ? root : root->Folder(parent, reason);
+            if (folder && folder->Write(file.filename().string(), PngBytes(picture), reason)) {
+                row.difference = Link(diffs / file, diffs);
             } else {
                 progress.Print("ovrin8-cli compare: " + reason + "\n");
                 failed = true;
@@ -251,9 +282,9 @@ int RunCompare(const std::vector<std::string>& args)
     }
     progress.Done();
     WriteStdout(out);
-    const std::string index = (diffs / "index.html").string();
-    if (!WriteFileBytes(index,
-            IndexPage(rows, "ovrin8-cli compare " + folders[0] + " " + folders[1]), reason)) {
+    if (!root->Write("index.html",
+            IndexPage(rows, links, "ovrin8-cli compare " + folders[0] + " " + folders[1]),
+            reason)) {
         std::fprintf(stderr, "ovrin8-cli compare: %s\n", reason.c_str());
         failed = true;
     }

@@ -6,6 +6,12 @@
 
 #include <cstdio>
 
+#if defined(__has_feature)
+#define OVRIN8_HAS_ADDRESS_SANITIZER __has_feature(address_sanitizer)
+#else
+#define OVRIN8_HAS_ADDRESS_SANITIZER 0
+#endif
+
 namespace cli {
 
 GuiApplicationScope::GuiApplicationScope()
@@ -19,7 +25,19 @@ GuiApplicationScope::GuiApplicationScope()
         if (type == QtFatalMsg || type == QtCriticalMsg)
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     });
-    mApp = std::make_unique<QGuiApplication>(mArgc, mArgv);
+    // The application keeps these for as long as it lives.
+    static int argc = 1;
+    static char name[] = "ovrin8-cli";
+    static char* argv[] = { name, nullptr };
+    mApp = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+GuiApplicationScope::~GuiApplicationScope()
+{
+#if !defined(__SANITIZE_ADDRESS__) && !OVRIN8_HAS_ADDRESS_SANITIZER
+    // Left to the end of the process.
+    static_cast<void>(mApp.release());
+#endif
 }
 
 void WriteStderr(std::string_view text)

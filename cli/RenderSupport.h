@@ -14,16 +14,19 @@
 
 namespace cli {
 
-// Fonts need a GUI application object; the offscreen platform needs no display. It lives for one
-// command, as a local object: destroyed at exit it would outlive what it depends on.
+// Fonts need a GUI application object; the offscreen platform needs no display. It is made for
+// one command, as a local object (destroyed at exit it would outlive what it depends on), but
+// not taken down with it: taking it down sets up the font configuration only to tear it down
+// again, the dearest part of a run that drew no text, and the process ends right after. Builds
+// that check for leaks take it down, or what the font configuration holds would be reported.
 class GuiApplicationScope {
 public:
     GuiApplicationScope();
+    ~GuiApplicationScope();
+    GuiApplicationScope(const GuiApplicationScope&) = delete;
+    GuiApplicationScope& operator=(const GuiApplicationScope&) = delete;
 
 private:
-    int mArgc = 1;
-    char mName[11] = "ovrin8-cli";
-    char* mArgv[2] = { mName, nullptr };
     std::unique_ptr<QGuiApplication> mApp;
 };
 

@@ -1,60 +1,9 @@
 // ovrin8-cli: the template document and the preview renderer without the editor's widgets.
 #include "Command.h"
+#include "Platform.h"
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <iostream>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
-namespace cli {
-
-std::vector<Command>& Commands()
-{
-    static std::vector<Command> commands;
-    return commands;
-}
-
-void WriteStdout(std::string_view bytes)
-{
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
-}
-
-std::string AbsolutePath(const std::string& path)
-{
-    std::error_code ec;
-    const std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), ec);
-    return ec ? path : p.lexically_normal().string();
-}
-
-bool TakeOption(
-    const std::vector<std::string>& args, std::size_t& i, std::string_view name, std::string& value)
-{
-    const std::string& a = args[i];
-    if (a == name) {
-        if (i + 1 >= args.size())
-            throw UsageError { std::string(name) + " needs a value" };
-        value = args[i + 1];
-        i += 2;
-        return true;
-    }
-    if (a.size() > name.size() && a.compare(0, name.size(), name) == 0 && a[name.size()] == '=') {
-        value = a.substr(name.size() + 1);
-        i += 1;
-        return true;
-    }
-    return false;
-}
-
-} // namespace cli
 
 namespace {
 
@@ -91,30 +40,66 @@ void PrintUsage(std::FILE* to, bool withExitStatus)
     std::fputs(text.c_str(), to);
 }
 
+// The picture commands, added to the list once. Where they live in a module of their own it is
+// loaded only now: the toolkit they draw with would cost every other command its start-up.
+void AddPictureCommands()
+{
+#ifdef OVRIN8_PICTURE_MODULE
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    const std::string path = cli::ProgramFolder() + "/" OVRIN8_PICTURE_MODULE;
+    std::string reason;
+    using List = void* (*)();
+    const auto list = reinterpret_cast<List>(
+        cli::LoadModuleFunction(path, "ovrin8_cli_picture_commands", reason));
+    if (!list) {
+        std::fprintf(stderr, "ovrin8-cli: without the picture commands: %s\n", reason.c_str());
+        return;
+    }
+    for (const cli::Command& c : *static_cast<const std::vector<cli::Command>*>(list()))
+        cli::Commands().push_back(c);
+#endif
+}
+
+const cli::Command* FindCommand(const std::string& name)
+{
+    for (const cli::Command& c : cli::Commands())
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        AddPictureCommands();
         PrintUsage(args.empty() ? stderr : stdout, !args.empty());
         return args.empty() ? cli::kExitUsage : cli::kExitOk;
     }
-    for (const cli::Command& c : cli::Commands()) {
-        if (c.name != args[0])
-            continue;
-        try {
-            return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
-        } catch (const cli::UsageError& e) {
-            std::fprintf(stderr, "ovrin8-cli %s: %s\nusage:\n%s", c.name.c_str(), e.message.c_str(),
-                UsageLines(c, "  ").c_str());
-            return cli::kExitUsage;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "ovrin8-cli %s: %s\n", c.name.c_str(), e.what());
-            return cli::kExitFile;
-        }
+    const cli::Command* command = FindCommand(args[0]);
+    if (!command) {
+        AddPictureCommands();
+        command = FindCommand(args[0]);
     }
-    std::fprintf(stderr, "ovrin8-cli: unknown command %s\n", args[0].c_str());
-    PrintUsage(stderr, false);
-    return cli::kExitUsage;
+    if (!command) {
+        std::fprintf(stderr, "ovrin8-cli: unknown command %s\n", args[0].c_str());
+        PrintUsage(stderr, false);
+        return cli::kExitUsage;
+    }
+    const cli::Command& c = *command;
+    try {
+        return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
+    } catch (const cli::UsageError& e) {
+        std::fprintf(stderr, "ovrin8-cli %s: %s\nusage:\n%s", c.name.c_str(), e.message.c_str(),
+            UsageLines(c, "  ").c_str());
+        return cli::kExitUsage;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ovrin8-cli %s: %s\n", c.name.c_str(), e.what());
+        return cli::kExitFile;
+    }
 }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core xvfb xauth "$@")
+          libdeflate-dev fonts-dejavu-core xvfb xauth "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,7 +7,14 @@
 //   twice as long);
 // - render --all of a generated skin of 100 layers, per layer, against ImageMagick's convert
 //   composing the same pictures at the same places into one PNG a layer (goal: at least 50 times
-//   faster). ImageMagick is not installed with the rest: bench/render/cli_bench.sh installs it.
+//   faster), both as the median of rounds that pair one run of each with the other, and as one
+//   whole run of each over all 100 layers;
+// - render --all of the example's ui folder, per screen, against the same ImageMagick layer
+//   (goal: at least 25 times faster; ImageMagick cannot read the example's RL pictures, so the
+//   generated layer of 15 pictures on a background stands in for a screen).
+// Run it as it is and under taskset -c 0,1: the tool and ImageMagick run on the cores the
+// benchmark may use, which it prints. ImageMagick is not installed with the rest:
+// bench/render/cli_bench.sh installs it and runs both.
 #include "BenchSupport.h"
 #include "HostileFiles.h"
 
@@ -16,7 +23,9 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -130,6 +139,23 @@ double RunMs(const Command& c)
         .count();
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int PicturesBelow(const std::string& folder)
+{
+    int n = 0;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec))
+        n += it->path().extension() == ".png";
+    return std::max(n, 1);
+}
+
 double BestOf(const Command& c, int runs)
 {
     double best = 1e300;
@@ -225,21 +251,55 @@ int main(int argc, char** argv)
     const Command all { "render --all, 100 generated layers",
         { "render", root + "/gen/800_480/ui/gen_800_480.ui", "--all", "--quiet", "-o",
             out + "/gen" } };
-    const double perLayer = BestOf(all, 3) / 100;
+    const Command exampleAll { "render --all, example ui folder",
+        { "render", example + "/800_480/ui", "--all", "--quiet", "-o", out + "/screens",
+            "--skin-dir", example } };
     const std::string convert = ImageMagickConvert();
+    std::printf("\nrender --all against ImageMagick on %d cores\n", QThread::idealThreadCount());
     if (convert.empty()) {
         std::printf("%-36s %10.2f   ImageMagick is not installed: bench/render/cli_bench.sh\n",
-            "per layer, 100 layers", perLayer);
+            "ms per layer, 100 layers", BestOf(all, 3) / 100);
         return 0;
     }
     std::filesystem::create_directories(out);
-    double magickMs = 0;
-    const int sampled = 20; // every fifth layer
-    for (int i = 0; i < 100; i += 100 / sampled)
-        magickMs += RunProgramMs(convert, magick[static_cast<std::size_t>(i)]);
-    const double magickPerLayer = magickMs / sampled;
-    std::printf("%-36s %10.2f %10.2f %8.1f %7s %s\n", "per layer: ovrin8-cli, ImageMagick",
-        perLayer, magickPerLayer, magickPerLayer / perLayer, ">= 50",
-        magickPerLayer / perLayer >= 50 ? "met" : "MISSED");
+    RunMs(exampleAll);
+    const double screens = static_cast<double>(PicturesBelow(out + "/screens"));
+
+    // Rounds of one run of each, so that a change of the machine's load slows both alike.
+    const int rounds = 9;
+    const int sampled = 10; // layers ImageMagick composes a round, a different ten each time
+    std::vector<double> perLayer;
+    std::vector<double> perScreen;
+    std::vector<double> magickPerLayer;
+    std::vector<double> layerRatios;
+    std::vector<double> screenRatios;
+    for (int r = 0; r < rounds; ++r) {
+        perLayer.push_back(RunMs(all) / 100);
+        perScreen.push_back(RunMs(exampleAll) / screens);
+        double magickMs = 0;
+        for (int k = 0; k < sampled; ++k)
+            magickMs += RunProgramMs(convert, magick[static_cast<std::size_t>((r + 10 * k) % 100)]);
+        magickPerLayer.push_back(magickMs / sampled);
+        layerRatios.push_back(magickPerLayer.back() / perLayer.back());
+        screenRatios.push_back(magickPerLayer.back() / perScreen.back());
+    }
+    std::printf("%-36s %10s %10s %8s %7s\n", "ms, medians of 9 paired rounds", "ovrin8-cli",
+        "ImageMagick", "ratio", "goal");
+    const auto line = [](const char* what, double ms, double magickMs, double ratio, double goal) {
+        std::printf("%-36s %10.2f %10.2f %8.1f %5s%.0f %s\n", what, ms, magickMs, ratio,
+            ">= ", goal, ratio >= goal ? "met" : "MISSED");
+    };
+    line("per layer, 100 generated layers", Median(perLayer), Median(magickPerLayer),
+        Median(layerRatios), 50);
+    line("per screen, the example's 6 screens", Median(perScreen), Median(magickPerLayer),
+        Median(screenRatios), 25);
+
+    // One whole run of each over every layer.
+    const double wholeMs = RunMs(all);
+    double magickWholeMs = 0;
+    for (const std::vector<std::string>& command : magick)
+        magickWholeMs += RunProgramMs(convert, command);
+    line("per layer, one whole run of each", wholeMs / 100, magickWholeMs / 100,
+        magickWholeMs / wholeMs, 50);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace fixture {
@@ -21,20 +22,26 @@ struct CliRun {
 };
 
 #ifdef OVRIN8_CLI
-inline CliRun Cli(const QStringList& args, int timeoutMs = 60000)
+// inChild, when given, runs in the child before the tool starts (to change its user, say).
+inline CliRun Cli(const QStringList& args, int timeoutMs = 60000,
+    const std::function<void()>& inChild = std::function<void()>())
 {
     QProcess p;
+#ifndef _WIN32
+    if (inChild)
+        p.setChildProcessModifier(inChild);
+#endif
     p.start(QStringLiteral(OVRIN8_CLI), args);
     CliRun r;
     if (!p.waitForFinished(timeoutMs)) {
-        r.timedOut = true;
+        r.timedOut = p.state() != QProcess::NotRunning;
         p.kill();
         p.waitForFinished(5000);
     }
     EXPECT_FALSE(r.timedOut) << "ovrin8-cli " << args.join(QLatin1Char(' ')).toStdString()
                              << " did not finish within " << timeoutMs << " ms";
     r.crashed = p.exitStatus() == QProcess::CrashExit;
-    r.code = r.timedOut ? -1 : p.exitCode();
+    r.code = r.timedOut || p.error() == QProcess::FailedToStart ? -1 : p.exitCode();
     r.out = p.readAllStandardOutput().toStdString();
     r.err = p.readAllStandardError().toStdString();
     return r;

@@ -10,6 +10,7 @@ namespace {
 
 using fixture::Cli;
 using fixture::CliRun;
+using fixture::Q;
 
 QString Examples(const char* relative)
 {
@@ -143,6 +144,30 @@ TEST(Cli, FindAndCheck)
     EXPECT_EQ(Count(r.out, "\tbackground\t"), 1u) << r.out;
     EXPECT_EQ(Count(r.out, "\n"), 1u) << r.out;
 }
+
+#if defined(__GLIBC__) && !defined(_WIN32)
+// The document commands start without the toolkit's libraries, which take longer to load than a
+// small file takes to read; the picture commands load them.
+TEST(Cli, OnlyThePictureCommandsLoadTheToolkit)
+{
+    fixture::Folder out;
+    const auto listLibraries = [] { ::setenv("LD_DEBUG", "libs", 1); };
+    const QString hello = Examples("hello.ui");
+    CliRun r = Cli({ QStringLiteral("dump"), hello }, 60000, listLibraries);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.err.find("libstdc++"), std::string::npos) << r.err; // the listing is there
+    EXPECT_EQ(r.err.find("libQt6"), std::string::npos) << r.err;
+    r = Cli({ QStringLiteral("format"), hello, QStringLiteral("-o"), Q(out.Path("f.ui")) }, 60000,
+        listLibraries);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err.find("libQt6"), std::string::npos) << r.err;
+    r = Cli({ QStringLiteral("render"), hello, QStringLiteral("--node"), QStringLiteral("Lhello"),
+                QStringLiteral("-o"), Q(out.Path("h.png")) },
+        60000, listLibraries);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.err.find("libQt6Gui"), std::string::npos);
+}
+#endif
 
 #endif
 

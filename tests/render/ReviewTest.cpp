@@ -13,6 +13,8 @@
 #include <QXmlStreamReader>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -80,6 +82,50 @@ TEST(OutputPictures, PngAndPpmFilesReadBackAsTheirPixels)
             EXPECT_FALSE(back.hasAlphaChannel());
             EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image);
         }
+    }
+}
+
+// Pictures of few colours are written with a palette of as few bits an index as they need,
+// others as red, green and blue; either reads back as the same pixels.
+TEST(OutputPictures, PaletteAndColourPicturesReadBackAsTheirPixels)
+{
+    struct Row {
+        const char* what;
+        int colours; // distinct colours, each in runs of this many pixels
+        int run;
+        int width;
+        int height;
+        char colourType; // of the PNG header: 3 palette, 2 red, green and blue
+        char depth; // bits a sample
+    };
+    const Row rows[] = {
+        { "one colour", 1, 1, 800, 480, 3, 1 },
+        { "two colours", 2, 3, 803, 9, 3, 1 },
+        { "four colours", 4, 1, 805, 9, 3, 2 },
+        { "a screen of flat parts", 16, 40, 801, 480, 3, 4 },
+        { "one colour more than half a byte holds", 17, 1, 99, 9, 3, 8 },
+        { "the most a palette holds", 256, 1, 64, 24, 3, 8 },
+        { "one colour more", 257, 1, 64, 24, 2, 8 },
+        { "a photograph", 1 << 24, 1, 640, 360, 2, 8 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QImage image(row.width, row.height, QImage::Format_RGB32);
+        for (int y = 0; y < row.height; ++y)
+            for (int x = 0; x < row.width; ++x) {
+                // Every three rows alike, as screens have them.
+                const int n = (((y / 3) * row.width + x) / row.run) % row.colours;
+                image.setPixel(x, y, qRgb(n & 0xFF, (n >> 8) & 0xFF, ((n >> 16) * 7 + n) & 0xFF));
+            }
+        const std::string bytes = cli::PngBytes(image);
+        ASSERT_GT(bytes.size(), 26u);
+        EXPECT_EQ(bytes[24], row.depth);
+        EXPECT_EQ(bytes[25], row.colourType);
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(
+            reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG"));
+        EXPECT_FALSE(back.hasAlphaChannel());
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), image);
     }
 }
 
@@ -341,6 +387,187 @@ std::string OnTerminal(const std::vector<std::string>& args, int& code)
     ::close(master);
     code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return shown;
+}
+
+// Every file below a folder with its bytes, links as where they point.
+std::map<std::string, std::string> Tree(const std::string& folder)
+{
+    std::map<std::string, std::string> tree;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+        const std::string path = fs::relative(e.path(), folder).generic_string();
+        if (e.is_symlink())
+            tree[path] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_regular_file())
+            tree[path] = ExampleCopy::FileText(e.path().string());
+    }
+    return tree;
+}
+
+// Links planted below an output folder, pointing at a folder and at a file outside it.
+struct PlantedLinks : ExampleCopy {
+    struct Row {
+        const char* link; // below the output folder
+        const char* target;
+        int code;
+        const char* said; // on stderr
+    };
+    void SetUp() override
+    {
+        ExampleCopy::SetUp();
+        folder.Write("elsewhere/keep.txt", "kept");
+        folder.Write("victim.txt", "victim");
+    }
+    // A new output folder with the row's link in it.
+    std::string Plant(const Row& row, const std::string& name)
+    {
+        const std::string out = folder.Path(name);
+        const fs::path link = fs::path(out) / row.link;
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(row.target, link);
+        return out;
+    }
+    // After a run: what the links pointed to is as it was, and the page is a file of its own.
+    void ExpectTargetsKept(const std::string& out)
+    {
+        EXPECT_EQ(Tree(folder.Path("elsewhere")),
+            (std::map<std::string, std::string> { { "keep.txt", "kept" } }));
+        EXPECT_EQ(FileText(folder.Path("victim.txt")), "victim");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fs::path(out) / "index.html")));
+    }
+};
+
+// render --all replaces a link where a file goes and refuses one where a folder goes.
+TEST_F(PlantedLinks, RenderAllWritesNothingThroughALinkBelowItsFolder)
+{
+    const Row rows[] = {
+        { "main_800_480", "../../elsewhere", 2, "main_800_480 is a link where a folder must be" },
+        { "index.html", "../../victim.txt", 0, "" },
+        { "main_800_480/Smain.png", "../../../victim.txt", 0, "" },
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.link);
+        const std::string out = Plant(row, "out" + std::to_string(++n));
+        const CliRun r = RenderAll(out, ui, { QStringLiteral("--quiet") });
+        EXPECT_EQ(r.code, row.code) << r.err;
+        EXPECT_NE(r.err.find(row.said), std::string::npos) << r.err;
+        ExpectTargetsKept(out);
+        if (row.code == 0) {
+            EXPECT_FALSE(fs::is_symlink(fs::path(out) / row.link));
+            EXPECT_EQ(QImage(Q(out + "/main_800_480/Smain.png")).size(), QSize(800, 480));
+        } else {
+            // The page names the nodes without pictures.
+            EXPECT_EQ(FileText(out + "/index.html").find("<img"), std::string::npos);
+        }
+    }
+
+    // The output folder itself may be a link: the user named it.
+    fs::create_directories(folder.Path("real"));
+    fs::create_symlink("real", folder.Path("named"));
+    const CliRun r = RenderAll(folder.Path("named"), ui, { QStringLiteral("--quiet") });
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(folder.Path("real/main_800_480/Smain.png")));
+}
+
+TEST_F(PlantedLinks, CompareWritesNothingThroughALinkBelowItsFolder)
+{
+    const std::string a = folder.Path("a");
+    ASSERT_EQ(RenderAll(a, ui).code, 0);
+    Edit("<inputtext search x=40 ", "<inputtext search x=70 ");
+    const std::string b = folder.Path("b");
+    ASSERT_EQ(RenderAll(b, ui).code, 0);
+    const Row rows[] = {
+        { "main_800_480", "../../elsewhere", 2, "main_800_480 is a link where a folder must be" },
+        { "index.html", "../../victim.txt", 1, "" },
+        { "main_800_480/Ldestinations.png", "../../../victim.txt", 1, "" },
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.link);
+        const std::string out = Plant(row, "diff" + std::to_string(++n));
+        const CliRun r
+            = Cli({ QStringLiteral("compare"), Q(a), Q(b), QStringLiteral("-o"), Q(out) });
+        EXPECT_EQ(r.code, row.code) << r.err;
+        EXPECT_NE(r.err.find(row.said), std::string::npos) << r.err;
+        ExpectTargetsKept(out);
+        if (row.code == 1) {
+            const QImage difference(Q(out + "/main_800_480/Ldestinations.png"));
+            EXPECT_EQ(difference.pixel(40, 110), qRgb(255, 0, 0));
+        }
+    }
+}
+
+// Links in the compared folders are named and not paired, whatever they point to; a difference
+// folder inside one of them is not compared with the other.
+TEST_F(ExampleCopy, CompareSkipsLinksInItsInputsAndItsOwnFolder)
+{
+    const std::string a = folder.Path("a");
+    ASSERT_EQ(RenderAll(a, ui).code, 0);
+    const std::string b = folder.Path("b");
+    fs::copy(a, b, fs::copy_options::recursive);
+    folder.Write("secret/passwd", "root:x:0:0");
+    folder.Write("secret/key.png", "not a picture of ours");
+    fs::create_symlink("../../secret/passwd", b + "/main_800_480/passwd.png");
+    fs::create_symlink("../secret", b + "/linked");
+    fs::remove(a + "/main_800_480/Lstatus.png");
+    fs::create_symlink("Lbackdrop.png", a + "/main_800_480/Lstatus.png");
+
+    const std::string diff = b + "/diff";
+    const std::string said = a + "/main_800_480/Lstatus.png: a link, not compared\n" + b
+        + "/linked: a link, not compared\n" + b + "/main_800_480/passwd.png: a link, not compared\n"
+        + "main_800_480/Lstatus.png: added\n";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        // Once more with the difference folder of the first run inside B.
+        const CliRun r
+            = Cli({ QStringLiteral("compare"), Q(a), Q(b), QStringLiteral("-o"), Q(diff) });
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(r.out, said);
+        const std::string page = FileText(diff + "/index.html");
+        EXPECT_EQ(page.find("secret"), std::string::npos) << page;
+        EXPECT_EQ(page.find("src=\"../main_800_480/passwd.png"), std::string::npos) << page;
+    }
+}
+
+// A folder the tool may not write into is named with the system's reason. Root writes anywhere,
+// so as root the tool runs as the user nobody.
+TEST(Review, RenderAllSaysWhyItCannotWriteItsFolder)
+{
+    fixture::Folder folder;
+    const std::string locked = folder.Path("locked");
+    fs::create_directories(locked);
+    fs::permissions(
+        folder.Root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(locked,
+        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec
+            | fs::perms::others_exec);
+    std::function<void()> asNobody;
+    if (::geteuid() == 0) {
+        asNobody = [] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(126);
+        };
+        if (Cli({ QStringLiteral("--help") }, 60000, asNobody).code != 0)
+            GTEST_SKIP() << "running as root, and the tool cannot be run as the user nobody here";
+    }
+    struct Row {
+        std::string out;
+        std::string said;
+    };
+    const Row rows[] = {
+        { locked, "cannot make the folder " + locked + "/main_800_480: Permission denied" },
+        { locked + "/new", "cannot make the folder " + locked + "/new: Permission denied" },
+    };
+    for (const Row& row : rows) {
+        const CliRun r = Cli({ QStringLiteral("render"),
+                                 QStringLiteral(OVRIN8_EXAMPLES "/skin/800_480/ui/main_800_480.ui"),
+                                 QStringLiteral("--all"), QStringLiteral("--quiet"),
+                                 QStringLiteral("-o"), Q(row.out) },
+            60000, asNobody);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(row.said), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("No such file"), std::string::npos) << r.err;
+    }
 }
 
 TEST(Review, ProgressIsShownOnATerminalOnly)
