@@ -372,6 +372,7 @@ TEST_F(Editing, RemoveCommands)
     EXPECT_EQ(SelectedNode(), Node("Ec|Lmain"));
     EXPECT_EQ(widgets->pgrProperty->Items()->Item(1)->CellText(2), Q("x"));
 
+    dialogs.answers.push_back(EditorDialogs::Answer::Yes); // the state st uses it
     RightClick("Lmain", "Remove Layer");
     EXPECT_EQ(doc.Layers().ItemExist("main"), nullptr);
     EXPECT_EQ(Node("Lmain"), nullptr);
