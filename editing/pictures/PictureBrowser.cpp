@@ -33,6 +33,8 @@ PictureBrowser::PictureBrowser(const PictureChoice& choice, ThumbnailCache& cach
 
     mFolderList = new QListWidget(this);
     mFolderList->setMaximumWidth(260);
+    mFolderList->setTextElideMode(Qt::ElideMiddle);
+    mFolderList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FillFolderList();
 
     mPictures = new QListView(this);
@@ -101,11 +103,15 @@ void PictureBrowser::FillFolderList()
     for (std::size_t f = 0; f < folders.size(); ++f) {
         const PictureFolder& folder = folders[f];
         const bool there = !folder.onDisk.empty();
+        // Shown normalised with its separator, so that a last ".." collapses too.
+        std::string shown = NormalizedPath(folder.onDisk + kNativeSeparator);
+        if (shown.size() > 1)
+            shown.pop_back();
         const QString count = there ? QString::number(mModel.PicturesIn(static_cast<int>(f)))
                                     : QStringLiteral("not found");
         auto* item = new QListWidgetItem(QString::number(f + 1) + QStringLiteral(". ")
-            + PathText(there ? NormalizedPath(folder.onDisk) : folder.path) + QStringLiteral(" (")
-            + count + QLatin1Char(')'));
+            + PathText(there ? shown : folder.path) + QStringLiteral(" (") + count
+            + QLatin1Char(')'));
         item->setToolTip(item->text());
         if (!there)
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);

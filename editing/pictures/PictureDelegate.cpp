@@ -25,14 +25,12 @@ QRect PictureDelegate::ThumbnailRect(const QRect& cell, const QSize& thumbnail)
 void PictureDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QStyleOptionViewItem panel = option;
-    initStyleOption(&panel, index);
-    panel.text.clear();
-    panel.icon = QIcon();
-    panel.features &= ~QStyleOptionViewItem::HasDecoration;
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
+    const bool selected = option.state & QStyle::State_Selected;
+    // The selection covers the whole cell, thumbnail and text alike.
+    const QPalette::ColorGroup group
+        = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    if (selected)
+        painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
 
     const QImage thumbnail = index.data(Qt::DecorationRole).value<QImage>();
     if (!thumbnail.isNull()) {
@@ -42,9 +40,8 @@ void PictureDelegate::paint(
         painter->drawRect(at.adjusted(-1, -1, 0, 0));
     }
 
-    const bool selected = option.state & QStyle::State_Selected;
     const bool shadowed = index.data(PictureModel::ShadowedRole).toBool();
-    QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    QColor ink = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     if (shadowed && !selected)
         ink = option.palette.color(QPalette::Disabled, QPalette::Text);
     painter->setPen(ink);
