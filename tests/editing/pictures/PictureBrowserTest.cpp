@@ -5,16 +5,19 @@
 #include "editing/pictures/PictureBrowser.h"
 #include "render/PictureFolders.h"
 #include "render/SkinImage.h"
+#include "shell/FileDialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -345,6 +348,41 @@ TEST_F(PictureBrowserTest, ThumbnailsAreReusedUntilTheirFileChanges)
     const int row = RowNamed(browser->Model(), folder.Path("skin/800_480/knob.spr"));
     const QImage now = browser->Model().index(row).data(Qt::DecorationRole).value<QImage>();
     EXPECT_EQ(now.pixel(7 * 1 + 3, 3), qRgb(250, 250, 0));
+}
+
+TEST_F(PictureBrowserTest, TheToolkitDialogsShowTheBrowser)
+{
+    QWidget owner;
+    ToolkitDialogs dialogs(&owner);
+    // Does what the user does once the browser is up and has the focus; a browser that never
+    // gets it is closed after five seconds, so that the test fails instead of waiting.
+    auto whenShown = [](std::function<void(QWidget*)> act) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, act, ticks = 0]() mutable {
+            auto* browser = qobject_cast<PictureBrowser*>(QApplication::activeModalWidget());
+            if (browser && ++ticks > 500) {
+                ADD_FAILURE() << "the browser never had the focus";
+                poll->deleteLater();
+                poll->stop();
+                browser->reject();
+                return;
+            }
+            if (!browser || !browser->isActiveWindow() || !QApplication::focusWidget())
+                return;
+            poll->deleteLater();
+            poll->stop();
+            act(QApplication::focusWidget());
+        });
+        poll->start(10);
+    };
+    whenShown([](QWidget* focus) {
+        QTest::keyClicks(focus, Q("rl"));
+        QTest::keyClick(focus, Qt::Key_Return);
+    });
+    EXPECT_EQ(
+        dialogs.ChoosePicture({ Q("$button.bmp"), values }), std::optional<QString>(Q("rl.bmp")));
+    whenShown([](QWidget* focus) { QTest::keyClick(focus, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.ChoosePicture({ Q("button.bmp"), values }), std::nullopt);
 }
 
 } // namespace
