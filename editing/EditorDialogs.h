@@ -3,6 +3,8 @@
 // choosers and the context menus. The shell answers them with the toolkit's dialogs; tests answer
 // them with scripted replies.
 
+#include "paths/ApplicationValues.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QString>
@@ -10,6 +12,13 @@
 #include <optional>
 
 class QMenu;
+
+// What the picture browser is opened with: the value so far, as the grid shows it (a "$" in it
+// puts the common folders first), and the values the lookup searches with.
+struct PictureChoice {
+    QString reference;
+    ApplicationValues values;
+};
 
 class EditorDialogs {
 public:
@@ -33,6 +42,9 @@ public:
     virtual std::optional<QString> OpenFile(
         const QString& filter, const QString& title, const QString& preset)
         = 0;
+    // The file name of the picture chosen in the browser of the skin's pictures, as it is to be
+    // stored (no folder), or nothing when cancelled.
+    virtual std::optional<QString> ChoosePicture(const PictureChoice& choice) = 0;
     // The file name to save under (preset given), or nothing when cancelled.
     virtual std::optional<QString> SaveFile(
         const QString& filter, const QString& title, const QString& preset)

@@ -1,5 +1,7 @@
 #include "FileDialogs.h"
 
+#include "editing/pictures/PictureBrowser.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -135,6 +137,16 @@ std::optional<QString> ToolkitDialogs::OpenFile(
     if (!ShowOpenFile(mOwner, filter, title, name))
         return std::nullopt;
     return name;
+}
+
+std::optional<QString> ToolkitDialogs::ChoosePicture(const PictureChoice& choice)
+{
+    if (!mThumbnails)
+        mThumbnails = std::make_shared<ThumbnailCache>();
+    PictureBrowser browser(choice, *mThumbnails, mOwner);
+    if (browser.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return browser.Chosen();
 }
 
 void ToolkitDialogs::PopupMenu(QMenu& menu, const QPoint& globalPosition)

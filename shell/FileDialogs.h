@@ -6,7 +6,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class QWidget;
+class ThumbnailCache;
 
 // Shows the open-file dialog: filter of "description|pattern" entries joined by "|", the first
 // selected; only existing files. True and the chosen name, or false with the name unchanged.
@@ -35,9 +38,12 @@ public:
         const QString& filter, const QString& title, const QString& preset) override;
     std::optional<QString> SaveFile(
         const QString& filter, const QString& title, const QString& preset) override;
+    std::optional<QString> ChoosePicture(const PictureChoice& choice) override;
     QString BrowseForFolder(const QString& title) override;
     void PopupMenu(QMenu& menu, const QPoint& globalPosition) override;
 
 private:
     QWidget* mOwner;
+    // Thumbnails outlive one showing of the picture browser: a second showing is instant.
+    std::shared_ptr<ThumbnailCache> mThumbnails;
 };

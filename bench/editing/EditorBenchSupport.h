@@ -49,6 +49,7 @@ struct NoDialogs : EditorDialogs {
     {
         return {};
     }
+    std::optional<QString> ChoosePicture(const PictureChoice&) override { return {}; }
     QString BrowseForFolder(const QString&) override { return {}; }
     void PopupMenu(QMenu&, const QPoint&) override { }
 };

@@ -17,6 +17,7 @@ public:
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QString>> openFiles;
     std::deque<std::optional<QString>> saveFiles;
+    std::deque<std::optional<QString>> pictures;
     std::deque<QString> folders;
     // The text of the item to choose in the next popped-up menu ("" chooses nothing).
     std::deque<QString> menuChoices;
@@ -27,6 +28,7 @@ public:
     QStringList menusShown; // menu titles
     QList<QColor> colorPresets;
     QStringList filePresets; // "title: preset"
+    QList<PictureChoice> pictureChoices;
 
     std::optional<QString> InputBox(
         const QString& prompt, const QString& title, const QString& preset) override
@@ -68,6 +70,11 @@ public:
     {
         filePresets << title + QStringLiteral(": ") + preset;
         return Take(saveFiles);
+    }
+    std::optional<QString> ChoosePicture(const PictureChoice& choice) override
+    {
+        pictureChoices << choice;
+        return Take(pictures);
     }
     QString BrowseForFolder(const QString&) override
     {
