@@ -41,7 +41,7 @@ EditorViews::EditorViews(
 
     mPreview = std::make_unique<PreviewController>(document, values, *pctTemplate, *txtInfo);
     mTool = std::make_unique<SelectionTool>(document, *mPreview, *pctTemplate, *mshObject);
-    mPanel = std::make_unique<PropertyPanel>(document, *pgrProperty, dialogs, mPreview->Renderer());
+    mPanel = std::make_unique<PropertyPanel>(document, *pgrProperty, dialogs, values);
     mMenus = std::make_unique<StructureMenus>(document, dialogs, *tvwObjects);
     mProblems = std::make_unique<ProblemsPanel>(document, values, *lstProblems);
     mSearch = std::make_unique<TreeSearch>(*tvwObjects, *txtFilter);

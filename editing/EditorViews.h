@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-class ApplicationValues;
+struct ApplicationValues;
 class EditorDialogs;
 class EditorDocument;
 class MovableShape;

@@ -13,4 +13,5 @@ echo "== window tests on an X display"
 xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb sh -c \
   'tests/shell/shell_tests --gtest_brief=1 && tests/grid/ovrin8_grid_tests --gtest_brief=1 &&
    tests/editing/editing_tests --gtest_brief=1 &&
-   tests/editing/tree/editing_tree_tests --gtest_brief=1 && tests/controls/controls_tests --gtest_brief=1'
+   tests/editing/tree/editing_tree_tests --gtest_brief=1 &&
+   tests/editing/pictures/picture_browser_tests --gtest_brief=1 && tests/controls/controls_tests --gtest_brief=1'

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-class ApplicationValues;
+struct ApplicationValues;
 class EditorDocument;
 class QTreeWidget;
 class QTreeWidgetItem;

@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QString>
 
-class ApplicationValues;
+struct ApplicationValues;
 class EditorDocument;
 class PreviewWidget;
 class QPlainTextEdit;

@@ -5,13 +5,18 @@
 #include "editing/EditorDialogs.h"
 #include "editing/EditorDocument.h"
 #include "editing/PathText.h"
+#include "editing/pictures/Thumbnail.h"
 #include "grid/PowGrid.h"
+#include "paths/PathFunctions.h"
 #include "render/Colors.h"
 #include "render/Cp1252.h"
-#include "render/SkinRenderer.h"
+#include "render/ImageReference.h"
+#include "render/RenderSink.h"
 
-#include <QFileInfo>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QPainter>
 
 namespace {
 
@@ -29,12 +34,12 @@ QString Label(const clsElement& element)
 } // namespace
 
 PropertyPanel::PropertyPanel(EditorDocument& document, PowGrid& grid, EditorDialogs& dialogs,
-    SkinRenderer& renderer, QObject* parent)
+    const ApplicationValues& values, QObject* parent)
     : QObject(parent)
     , mDocument(document)
     , mGrid(grid)
     , mDialogs(dialogs)
-    , mRenderer(renderer)
+    , mValues(values)
 {
     mGrid.Headers()->Add(QStringLiteral("Property"), 100, true, pgText);
     mGrid.Headers()->Add(QStringLiteral("Value"), 100, true, pgText)->ColumnEditable = true;
@@ -51,6 +56,7 @@ PropertyPanel::PropertyPanel(EditorDocument& document, PowGrid& grid, EditorDial
     mnuInherited->setToolTipsVisible(true);
 
     connect(&document.Selected(), &Selection::Changed, this, &PropertyPanel::Fill);
+    mGrid.installEventFilter(this);
     connect(&document, &EditorDocument::PropertyChanged, this, &PropertyPanel::PropertyChanged);
     const auto structure = [this](const ElementPtr& owner) {
         if (Concerns(owner.get()))
@@ -62,6 +68,11 @@ PropertyPanel::PropertyPanel(EditorDocument& document, PowGrid& grid, EditorDial
     connect(&document, &EditorDocument::PropertyRemoved, this,
         [structure](
             const ElementPtr& owner, const PropertyPtr&, std::int32_t) { structure(owner); });
+}
+
+PropertyPanel::~PropertyPanel()
+{
+    delete lblPictureTip;
 }
 
 bool PropertyPanel::Concerns(const clsElement* element) const
@@ -282,18 +293,76 @@ void PropertyPanel::ChooseColor(PowGridItem* item)
 
 void PropertyPanel::ChooseImage(PowGridItem* item)
 {
+    // The skin's pictures where the lookup searches them, the one the value finds selected.
+    const std::optional<QString> chosen
+        = mDialogs.ChoosePicture(PictureChoice { item->CellText(kColumnValue), mValues });
+    if (!chosen)
+        return;
+    item->SetCellText(kColumnValue, *chosen);
+    ValueEdited(item);
+}
+
+bool PropertyPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &mGrid && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (ShowPictureTip(help->pos(), help->globalPos()))
+            return true;
+        if (lblPictureTip)
+            lblPictureTip->hide();
+    } else if (watched == &mGrid && lblPictureTip
+        && (event->type() == QEvent::Leave || event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::Hide)) {
+        lblPictureTip->hide();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool PropertyPanel::ShowPictureTip(const QPoint& position, const QPoint& global)
+{
+    const int row = mGrid.RowAt(position);
+    const PropertyRow* shown = row > 0 ? RowAt(mGrid.Items()->ItemExist(row).get()) : nullptr;
+    if (!shown || !shown->IsValue() || shown->type->editor != ValueEditor::Picture)
+        return false;
+    const std::string reference = shown->property->StringValue();
+    if (reference.empty() || reference == kNoValue)
+        return false;
     std::int16_t phases = 1;
     std::int32_t stripe = 0;
     bool grabCenter = false;
-    const std::string path = mRenderer.ParseImageReference(
-        BytesFromText(item->CellText(kColumnValue)), phases, stripe, grabCenter);
-    const std::optional<QString> chosen = mDialogs.OpenFile(
-        QStringLiteral("Ovrin Image Files (*.bmp;*.spr)|*.bmp;*.spr|All Files|*.*"),
-        QStringLiteral("Select Image"), PathText(path));
-    if (!chosen)
-        return;
-    item->SetCellText(kColumnValue, QFileInfo(*chosen).fileName());
-    ValueEdited(item);
+    TextRenderSink quiet;
+    const std::string path
+        = ParseImageReference(reference, phases, stripe, grabCenter, mValues, quiet);
+    const Thumbnail thumbnail = path.empty() ? Thumbnail {}
+                                             : MakeThumbnail(path, GetFileBaseName(path, true),
+                                                 reference.find('$') != std::string::npos, mValues);
+    if (!lblPictureTip) {
+        lblPictureTip = new QLabel(nullptr, Qt::ToolTip);
+        lblPictureTip->setObjectName(QStringLiteral("lblPictureTip"));
+        lblPictureTip->setMargin(4);
+        lblPictureTip->setAlignment(Qt::AlignCenter);
+    }
+    const QString name = TextFromBytes(reference);
+    if (path.empty()) {
+        lblPictureTip->setPixmap({});
+        lblPictureTip->setText(name + QStringLiteral(": not found"));
+    } else {
+        lblPictureTip->setText({});
+        QImage tip(thumbnail.image.width(), thumbnail.image.height() + 18, QImage::Format_RGB32);
+        tip.fill(lblPictureTip->palette().color(QPalette::ToolTipBase));
+        QPainter p(&tip);
+        p.drawImage(0, 0, thumbnail.image);
+        p.setPen(lblPictureTip->palette().color(QPalette::ToolTipText));
+        p.drawText(QRect(0, thumbnail.image.height(), tip.width(), 18), Qt::AlignCenter,
+            thumbnail.Describe());
+        p.end();
+        lblPictureTip->setPixmap(QPixmap::fromImage(tip));
+    }
+    lblPictureTip->setToolTip(PathText(path));
+    lblPictureTip->adjustSize();
+    lblPictureTip->move(global + QPoint(12, 16));
+    lblPictureTip->show();
+    return true;
 }
 
 void PropertyPanel::ContextMenu(const QPoint& position)

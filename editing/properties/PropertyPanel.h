@@ -14,6 +14,8 @@
 
 class EditorDialogs;
 class EditorDocument;
+struct ApplicationValues;
+class QLabel;
 class PowGrid;
 class PowGridItem;
 class QMenu;
@@ -32,7 +34,8 @@ public:
     };
 
     PropertyPanel(EditorDocument& document, PowGrid& grid, EditorDialogs& dialogs,
-        SkinRenderer& renderer, QObject* parent = nullptr);
+        const ApplicationValues& values, QObject* parent = nullptr);
+    ~PropertyPanel() override;
 
     // The rows the grid shows, top to bottom.
     const std::vector<PropertyRow>& Rows() const { return mRows; }
@@ -58,13 +61,17 @@ private:
     void ChooseColor(PowGridItem* item);
     void ChooseImage(PowGridItem* item);
     void ContextMenu(const QPoint& position);
+    // A picture value under the pointer shows the picture it finds, as a tool tip.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool ShowPictureTip(const QPoint& position, const QPoint& global);
     // Selects the definition's property in the tree and edits its value there.
     void EditInDefinition(const PropertyRow& row);
 
     EditorDocument& mDocument;
     PowGrid& mGrid;
     EditorDialogs& mDialogs;
-    SkinRenderer& mRenderer;
+    const ApplicationValues& mValues;
+    QLabel* lblPictureTip = nullptr;
     ElementPtr mElement;
     std::vector<PropertyRow> mRows;
     bool mBold = false;

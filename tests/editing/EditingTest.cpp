@@ -1,7 +1,10 @@
 // The editor session on a small skin: tree keys, node clicks, the property panel, the structure
 // commands, selection in the preview and the moving tool.
 #include "EditingFixture.h"
+
 #include "PointerDriver.h"
+#include <QHelpEvent>
+#include <QLabel>
 
 #include "document/NodeKeys.h"
 #include "document/TemplateWriter.h"
@@ -246,21 +249,47 @@ TEST_F(Editing, ColourChooserPresetsAndStoresUpperCase)
     EXPECT_EQ(Raw("main", "q", "color"), "#0AABCD");
 }
 
-TEST_F(Editing, ImageChooserPresetsTheFoundFileOrNothing)
+TEST_F(Editing, ImageChooserOpensOnTheValueAndStoresTheBareName)
 {
     Click("Epic|Lmain");
-    dialogs.openFiles.push_back(std::nullopt);
+    dialogs.pictures.push_back(std::nullopt);
     ClickCell(Row("bmp"), 4);
-    ASSERT_EQ(dialogs.filePresets.size(), 1);
-    EXPECT_EQ(dialogs.filePresets.first(), Q("Select Image: "));
+    ASSERT_EQ(dialogs.pictureChoices.size(), 1);
+    EXPECT_EQ(dialogs.pictureChoices.first().reference, Q("missing.bmp"));
+    EXPECT_EQ(Raw("main", "pic", "bmp"), "missing.bmp");
 
     Click("Ea|Lmain");
-    dialogs.openFiles.push_back(Q("/some/where/new_picture.bmp"));
+    dialogs.pictures.push_back(Q("new_picture.bmp"));
     ClickCell(Row("bmp"), 4);
-    ASSERT_EQ(dialogs.filePresets.size(), 2);
-    EXPECT_TRUE(dialogs.filePresets.at(1).endsWith(Q("box.bmp")))
-        << dialogs.filePresets.at(1).toStdString();
+    ASSERT_EQ(dialogs.pictureChoices.size(), 2);
+    EXPECT_EQ(dialogs.pictureChoices.at(1).reference, Q("box.bmp"));
+    EXPECT_EQ(dialogs.pictureChoices.at(1).values.CurrentTemplateFile, file);
     EXPECT_EQ(Raw("main", "a", "bmp"), "new_picture.bmp");
+    EXPECT_EQ(document.UndoStack().count(), 1);
+}
+
+TEST_F(Editing, APictureValueShowsItsPictureAsATip)
+{
+    Click("Ea|Lmain");
+    PowGrid* grid = widgets->pgrProperty;
+    const QPoint at = grid->CellRect(Row("bmp"), 1).center();
+    // The event the pointer resting on the cell makes.
+    QHelpEvent help(QEvent::ToolTip, at, grid->mapToGlobal(at));
+    QApplication::sendEvent(grid, &help);
+    QLabel* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == Q("lblPictureTip") && w->isVisible())
+            shown = qobject_cast<QLabel*>(w);
+    ASSERT_NE(shown, nullptr);
+    // The 40 x 30 box, drawn as the preview decodes it, over the size it reads.
+    const QImage picture = shown->pixmap().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, 10), QColor(20, 120, 200));
+    // A value that is not a picture shows no picture.
+    const QPoint other = grid->CellRect(Row("x"), 1).center();
+    QHelpEvent plain(QEvent::ToolTip, other, grid->mapToGlobal(other));
+    QApplication::sendEvent(grid, &plain);
+    EXPECT_FALSE(shown->isVisible());
 }
 
 TEST_F(Editing, AddElementLayerAndProperty)
