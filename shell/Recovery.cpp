@@ -2,6 +2,7 @@
 
 #include "FileLock.h"
 
+#include "document/PlatformFile.h"
 #include "document/TemplateReader.h"
 #include "editing/EditorDocument.h"
 #include "editing/PathText.h"
@@ -218,7 +219,7 @@ bool Recovery::WriteFile(const RecoveryRecord& record, std::string& reason) cons
     const std::string header = RecoveryHeader(record);
     bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size()
         && std::fwrite(record.text.data(), 1, record.text.size(), f) == record.text.size()
-        && std::fflush(f) == 0;
+        && std::fflush(f) == 0 && SyncFileToDisk(f);
     if (!ok)
         reason = std::strerror(errno);
     if (std::fclose(f) != 0 && ok) {
