@@ -216,6 +216,9 @@ bool Recovery::WriteFile(const RecoveryRecord& record, std::string& reason) cons
         reason = std::strerror(errno);
         return false;
     }
+    std::error_code ec;
+    std::filesystem::permissions(
+        part, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
     const std::string header = RecoveryHeader(record);
     bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size()
         && std::fwrite(record.text.data(), 1, record.text.size(), f) == record.text.size()
@@ -226,7 +229,6 @@ bool Recovery::WriteFile(const RecoveryRecord& record, std::string& reason) cons
         reason = std::strerror(errno);
         ok = false;
     }
-    std::error_code ec;
     if (ok)
         std::filesystem::rename(part, mFile, ec);
     if (ok && ec) {

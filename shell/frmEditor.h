@@ -68,8 +68,6 @@ public:
     // At the start: offers the unsaved changes that editors which did not end cleanly left
     // behind. True when one was restored.
     bool OfferRecovery();
-    // Opens recovered changes as a modified document of their file.
-    void RestoreRecovered(const RecoveryRecord& record);
     Recovery& AutoRecovery() { return *mRecovery; }
     // True while the document is the merged view of a folder.
     bool FolderView() const { return mFolderView; }
@@ -166,6 +164,8 @@ private:
     void LoadTemplate(const std::string& file, const std::string* recovered);
     void StartRecovery();
     std::optional<RecoveryRecord> RecoverySnapshot() const;
+    // Opens recovered changes as a modified document of their file.
+    void RestoreRecovered(const RecoveryRecord& record);
     // Writes the lines that the files just read did not keep into the information box.
     void ReportLinesNotKept();
     // The file as it was on disk when it was opened or last saved, with the hash of its content.
