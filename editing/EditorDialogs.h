@@ -24,6 +24,8 @@ class EditorDialogs {
 public:
     enum class Icon { Information, Question, Exclamation };
     enum class Answer { Yes, No, Cancel };
+    // Keep is the answer "No": the changes stay for a later start.
+    enum class RecoveryAnswer { Restore, Keep, Discard };
 
     virtual ~EditorDialogs() = default;
 
@@ -36,6 +38,8 @@ public:
     virtual Answer Ask(const QString& text, const QString& title, bool withCancel) = 0;
     // Discard (answered No) or Cancel: for changes that cannot be saved.
     virtual Answer AskDiscard(const QString& text, const QString& title) = 0;
+    // Restore (the default), No or Discard: for unsaved changes an editor left behind.
+    virtual RecoveryAnswer AskRestore(const QString& text, const QString& title) = 0;
     virtual std::optional<QColor> ChooseColor(const QColor& initial) = 0;
     // The chosen file, or nothing when cancelled. Filter entries are "description|pattern"
     // pairs joined by "|".

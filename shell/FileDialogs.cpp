@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 
 QString ToolkitFilter(const QString& filter)
 {
@@ -120,6 +121,21 @@ EditorDialogs::Answer ToolkitDialogs::AskDiscard(const QString& text, const QStr
     const QMessageBox::StandardButton answer = QMessageBox::question(
         mOwner, title, text, QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
     return answer == QMessageBox::Discard ? Answer::No : Answer::Cancel;
+}
+
+EditorDialogs::RecoveryAnswer ToolkitDialogs::AskRestore(const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, mOwner);
+    QPushButton* restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+    QPushButton* keep = box.addButton(QMessageBox::No);
+    QPushButton* discard = box.addButton(QMessageBox::Discard);
+    box.setDefaultButton(restore);
+    // Closing the box decides nothing: the changes stay.
+    box.setEscapeButton(keep);
+    box.exec();
+    if (box.clickedButton() == restore)
+        return RecoveryAnswer::Restore;
+    return box.clickedButton() == discard ? RecoveryAnswer::Discard : RecoveryAnswer::Keep;
 }
 
 std::optional<QColor> ToolkitDialogs::ChooseColor(const QColor& initial)

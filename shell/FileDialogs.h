@@ -33,6 +33,7 @@ public:
     void Message(Icon icon, const QString& text, const QString& title) override;
     Answer Ask(const QString& text, const QString& title, bool withCancel) override;
     Answer AskDiscard(const QString& text, const QString& title) override;
+    RecoveryAnswer AskRestore(const QString& text, const QString& title) override;
     std::optional<QColor> ChooseColor(const QColor& initial) override;
     std::optional<QString> OpenFile(
         const QString& filter, const QString& title, const QString& preset) override;

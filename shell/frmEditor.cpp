@@ -2,6 +2,7 @@
 
 #include "FileDialogs.h"
 #include "ProgramInfo.h"
+#include "Recovery.h"
 #include "WindowHelpers.h"
 #include "frmAbout.h"
 #include "frmSettings.h"
@@ -168,6 +169,7 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     setAcceptDrops(true);
     setMinimumSize(520, 400);
     RestoreLayout();
+    StartRecovery();
 }
 
 void frmEditor::BuildReloadBar()
@@ -364,5 +366,6 @@ void frmEditor::closeEvent(QCloseEvent* event)
     }
     RememberLayout();
     SaveSettings(mValues, &mSettingsKeys);
+    mRecovery->EndCleanly();
     event->accept();
 }

@@ -36,6 +36,8 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class QUndoView;
+class Recovery;
+struct RecoveryRecord;
 class QPlainTextEdit;
 class QScrollArea;
 class QToolBar;
@@ -64,6 +66,10 @@ public:
     // Asks whether to save unsaved changes; false when the user cancels. A folder view cannot be
     // saved: its changes can only be discarded.
     bool MaySaveChanges();
+    // At the start: offers the unsaved changes that editors which did not end cleanly left
+    // behind. True when one was restored.
+    bool OfferRecovery();
+    Recovery& AutoRecovery() { return *mRecovery; }
     // True while the document is the merged view of a folder.
     bool FolderView() const { return mFolderView; }
 
@@ -153,9 +159,16 @@ private:
     void ShowSettings();
     void ShowAbout();
     void StepLayer(int step);
-    // Reads one file of an open plan; hash, when given, gets the hash of the bytes read.
+    // Reads one file of an open plan; hash, when given, gets the hash of the bytes read. The
+    // text, when given, is read instead of the file's bytes.
     void ReadPlanned(EditorDocument& document, const std::string& path, bool external,
-        std::uint64_t* hash = nullptr);
+        std::uint64_t* hash = nullptr, const std::string* text = nullptr);
+    // Open of an existing file, or of recovered text for it.
+    void LoadTemplate(const std::string& file, const std::string* recovered);
+    void StartRecovery();
+    std::optional<RecoveryRecord> RecoverySnapshot() const;
+    // Opens recovered changes as a modified document of their file.
+    void RestoreRecovered(const RecoveryRecord& record);
     // Writes the lines that the files just read did not keep into the information box.
     void ReportLinesNotKept();
     // The file as it was on disk when it was opened or last saved, with the hash of its content.
@@ -181,4 +194,5 @@ private:
     std::vector<std::string> mWatched;
     std::vector<FileState> mWatchedStates; // as last seen, ours included
     QList<QAction*> mMenuActions;
+    std::unique_ptr<Recovery> mRecovery; // first to go: it asks the window for snapshots
 };

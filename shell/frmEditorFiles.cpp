@@ -3,6 +3,7 @@
 #include "frmEditor.h"
 
 #include "ProgramInfo.h"
+#include "Recovery.h"
 #include "WindowHelpers.h"
 
 #include "document/FileReplace.h"
@@ -34,8 +35,8 @@
 #include <filesystem>
 #include <optional>
 
-void frmEditor::ReadPlanned(
-    EditorDocument& document, const std::string& path, bool external, std::uint64_t* hash)
+void frmEditor::ReadPlanned(EditorDocument& document, const std::string& path, bool external,
+    std::uint64_t* hash, const std::string* text)
 {
     // The top-level elements a reference file adds are remembered with its name.
     clsOvrinInterface& doc = document.Document();
@@ -48,7 +49,9 @@ void frmEditor::ReadPlanned(
     // A file that cannot be read is passed over. The hash is of the very bytes read: a save
     // compares it with what is on disk then.
     std::string bytes;
-    if (!ReadFileBytes(path, bytes))
+    if (text)
+        bytes = *text;
+    else if (!ReadFileBytes(path, bytes))
         return;
     if (hash)
         *hash = ContentHash(bytes);
@@ -114,6 +117,12 @@ bool frmEditor::OpenTemplatePath(const std::string& path)
             QStringLiteral("Unable to open ") + fileName, QStringLiteral("Open"));
         return false;
     }
+    LoadTemplate(file, nullptr);
+    return true;
+}
+
+void frmEditor::LoadTemplate(const std::string& file, const std::string* recovered)
+{
     BusyPointer busy;
     mValues.CurrentTemplateFile = file;
     SetCaption(PathText(GetFileBaseName(file, true)));
@@ -127,8 +136,8 @@ bool frmEditor::OpenTemplatePath(const std::string& path)
     mDocument.Reset([&](clsOvrinInterface&) {
         mReadReports.clear();
         for (const PlannedFile& planned : plan)
-            ReadPlanned(
-                mDocument, planned.path, planned.bExternal, planned.bExternal ? nullptr : &hash);
+            ReadPlanned(mDocument, planned.path, planned.bExternal,
+                planned.bExternal ? nullptr : &hash, planned.bExternal ? nullptr : recovered);
         mViews->Problems().SetReadReports(std::move(mReadReports));
     });
     for (const std::string& skipped : notRegular)
@@ -140,7 +149,6 @@ bool frmEditor::OpenTemplatePath(const std::string& path)
     AddRecent(file, false);
     ShowFirstScreen();
     ReportLinesNotKept();
-    return true;
 }
 
 void frmEditor::OpenFolder(const QString& folderName)
@@ -230,6 +238,7 @@ bool frmEditor::SaveCommand()
     AddRecent(name, false);
     SetCaption(PathText(GetFileBaseName(name, true)));
     mDocument.MarkSaved();
+    mRecovery->Saved(name);
     QString done = QStringLiteral("Saving complete");
     if (result.bBackupShortened)
         done += QStringLiteral(". The previous content is kept in ")

@@ -40,6 +40,10 @@ struct NoDialogs : EditorDialogs {
     void Message(Icon, const QString&, const QString&) override { }
     Answer Ask(const QString&, const QString&, bool) override { return Answer::No; }
     Answer AskDiscard(const QString&, const QString&) override { return Answer::No; }
+    RecoveryAnswer AskRestore(const QString&, const QString&) override
+    {
+        return RecoveryAnswer::Keep;
+    }
     std::optional<QColor> ChooseColor(const QColor&) override { return {}; }
     std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override
     {

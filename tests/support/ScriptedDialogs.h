@@ -14,6 +14,7 @@ public:
     // Next answers; an empty queue answers "cancel".
     std::deque<std::optional<QString>> inputs;
     std::deque<Answer> answers;
+    std::deque<RecoveryAnswer> restoreAnswers; // an empty queue answers No (Keep)
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QString>> openFiles;
     std::deque<std::optional<QString>> saveFiles;
@@ -44,15 +45,16 @@ public:
     Answer Ask(const QString& text, const QString& title, bool) override
     {
         messages << title + QStringLiteral(": ") + text;
-        if (answers.empty())
-            return Answer::Cancel;
-        const Answer a = answers.front();
-        answers.pop_front();
-        return a;
+        return Next(answers, Answer::Cancel);
     }
     Answer AskDiscard(const QString& text, const QString& title) override
     {
         return Ask(text, title, true);
+    }
+    RecoveryAnswer AskRestore(const QString& text, const QString& title) override
+    {
+        messages << title + QStringLiteral(": ") + text;
+        return Next(restoreAnswers, RecoveryAnswer::Keep);
     }
     std::optional<QColor> ChooseColor(const QColor& initial) override
     {
@@ -95,6 +97,14 @@ public:
     }
 
 private:
+    template <typename T> static T Next(std::deque<T>& queue, T otherwise)
+    {
+        if (queue.empty())
+            return otherwise;
+        const T a = queue.front();
+        queue.pop_front();
+        return a;
+    }
     template <typename T> static std::optional<T> Take(std::deque<std::optional<T>>& queue)
     {
         if (queue.empty())
