@@ -525,6 +525,7 @@ void MovableShape::mousePressEvent(QMouseEvent* event)
     mBodyPressInShape = event->position();
     mBodyPressGlobal = event->globalPosition();
     mBodyPressInContainer = mapToParent(event->position()).toPoint();
+    mBodyPressModifiers = event->modifiers();
 }
 
 bool MovableShape::TakeBodyEvent(QMouseEvent* event)
@@ -562,7 +563,7 @@ void MovableShape::mouseReleaseEvent(QMouseEvent* event)
         bBodyDragging = false;
         EndDrag();
     } else {
-        Q_EMIT BodyClick(mBodyPressInContainer);
+        Q_EMIT BodyClick(mBodyPressInContainer, mBodyPressModifiers);
     }
     UpdateBodyCursor();
 }

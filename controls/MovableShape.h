@@ -92,8 +92,9 @@ Q_SIGNALS:
     // Left, Top, Width and Height are the framed rectangle's.
     void Change(int Left, int Top, int Width, int Height, int OffsetX, int OffsetY);
     // A left press on the body released before the pointer went QApplication's drag distance:
-    // no drag, so the host may look at what lies below. At the press, in the container's pixels.
-    void BodyClick(QPoint containerPixel);
+    // no drag, so the host may look at what lies below. At the press, in the container's pixels,
+    // with the keys held at the press.
+    void BodyClick(QPoint containerPixel, Qt::KeyboardModifiers modifiers);
     // A property was written and should be persisted.
     void PropertyChanged(const QString& name);
 
@@ -159,6 +160,7 @@ private:
     QPointF mBodyPressInShape;
     QPointF mBodyPressGlobal;
     QPoint mBodyPressInContainer;
+    Qt::KeyboardModifiers mBodyPressModifiers;
 
     bool bBodyCursor = false; // the container shows the move pointer for us
     std::optional<QCursor> mContainerCursor;

@@ -62,6 +62,24 @@ void EditorViews::BindTree(EditorDocument& document)
         view, &ObjectTreeView::NodeClicked, context, [selection](const std::string& key) {
             selection->SelectNode(key, Selection::Origin::Tree);
         });
+    EditorDocument* doc = &document;
+    QObject::connect(view, &ObjectTreeView::NodesSelected, context,
+        [doc, selection](const std::vector<std::string>& keys, const std::string& current) {
+            // Elements of the current node's layer go together; the rest is left out.
+            const ElementPtr layer = Selection::Resolve(doc->Document(), current).layer;
+            std::vector<ElementPtr> elements;
+            for (const std::string& key : keys)
+                if (key != current && NodeKeyKind(key) == 'E')
+                    if (const ElementPtr e = Selection::Resolve(doc->Document(), key).element)
+                        elements.push_back(e);
+            const ElementPtr last = Selection::Resolve(doc->Document(), current).element;
+            if (!last) {
+                selection->SelectNode(current, Selection::Origin::Tree);
+                return;
+            }
+            elements.push_back(last);
+            selection->SelectElements(layer, elements, Selection::Origin::Tree);
+        });
     QObject::connect(view, &ObjectTreeView::MouseDown, context,
         [view, menus](Qt::MouseButton button, QPoint position) {
             if (button != Qt::RightButton)
@@ -78,8 +96,16 @@ void EditorViews::BindTree(EditorDocument& document)
     QObject::connect(selection, &Selection::Changed, context, [view, selection] {
         const std::string& key = selection->NodeKey();
         const QModelIndex current = view->currentIndex();
+        if (selection->Elements().size() > 1) {
+            std::vector<std::string> keys;
+            for (const ElementPtr& e : selection->Elements())
+                keys.push_back(e->NodeKey);
+            view->SelectKeys(keys, key);
+            return;
+        }
         // A keyless node clicked in the tree stays the tree's current node.
-        if (current.isValid() && view->KeyOf(current) == key)
+        if (current.isValid() && view->KeyOf(current) == key
+            && view->selectionModel()->selectedRows().size() <= 1)
             return;
         // A click in the preview closes what the tree had open for the node selected before.
         if (current.isValid() && selection->LastOrigin() == Selection::Origin::Preview)

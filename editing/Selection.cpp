@@ -2,6 +2,8 @@
 
 #include "document/NodeKeys.h"
 
+#include <algorithm>
+
 Selection::Selection(const clsOvrinInterface& document, QObject* parent)
     : QObject(parent)
     , mDocument(document)
@@ -56,6 +58,9 @@ void Selection::SelectNode(std::string_view nodeKey, Origin origin)
     mElement = std::move(of.element);
     mBlank = of.blank;
     mOrigin = origin;
+    mElements.clear();
+    if (mElement)
+        mElements.push_back(mElement);
     Q_EMIT Changed();
 }
 
@@ -66,7 +71,80 @@ void Selection::Clear(Origin origin)
     mElement = nullptr;
     mBlank = true;
     mOrigin = origin;
+    mElements.clear();
     Q_EMIT Changed();
+}
+
+bool Selection::IsSelected(const clsElement& element) const
+{
+    for (const ElementPtr& e : mElements)
+        if (e.get() == &element)
+            return true;
+    return false;
+}
+
+ElementPtr Selection::LayerOf(const clsOvrinInterface& document, const clsElement& element)
+{
+    if (NodeKeyKind(element.NodeKey) != 'E')
+        return nullptr;
+    return Resolve(document, element.NodeKey).layer;
+}
+
+void Selection::Toggle(const ElementPtr& element, Origin origin)
+{
+    const ElementPtr layer = element ? LayerOf(mDocument, *element) : nullptr;
+    if (!layer || layer != mLayer || mElements.empty()) {
+        if (element && !element->NodeKey.empty())
+            SelectNode(element->NodeKey, origin);
+        return;
+    }
+    std::vector<ElementPtr> elements = mElements;
+    const auto at = std::find(elements.begin(), elements.end(), element);
+    if (at == elements.end())
+        elements.push_back(element);
+    else
+        elements.erase(at);
+    SelectElements(layer, elements, origin);
+}
+
+void Selection::SelectElements(
+    const ElementPtr& layer, const std::vector<ElementPtr>& elements, Origin origin)
+{
+    std::vector<ElementPtr> kept;
+    for (const ElementPtr& e : elements)
+        if (e && LayerOf(mDocument, *e) == layer
+            && std::find(kept.begin(), kept.end(), e) == kept.end())
+            kept.push_back(e);
+    if (kept.empty()) {
+        if (layer && !layer->NodeKey.empty())
+            SelectNode(layer->NodeKey, origin);
+        else
+            Clear(origin);
+        return;
+    }
+    if (kept.size() == 1) {
+        SelectNode(kept.front()->NodeKey, origin);
+        return;
+    }
+    mElements = std::move(kept);
+    mElement = mElements.back();
+    mLayer = layer;
+    mNodeKey = mElement->NodeKey;
+    mBlank = false;
+    mOrigin = origin;
+    Q_EMIT Changed();
+}
+
+bool Selection::Forget(const clsElement& element)
+{
+    const auto at = std::find_if(mElements.begin(), mElements.end(),
+        [&](const ElementPtr& e) { return e.get() == &element; });
+    if (at == mElements.end() || mElements.size() < 2)
+        return false;
+    std::vector<ElementPtr> rest = mElements;
+    rest.erase(rest.begin() + (at - mElements.begin()));
+    SelectElements(mLayer, rest, mOrigin);
+    return true;
 }
 
 std::string Selection::FirstScreenKey(const clsOvrinInterface& document)

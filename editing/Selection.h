@@ -1,7 +1,8 @@
 #pragma once
 // What the editor's views show selected: the node last clicked (in the tree, the preview, the
-// problems list, or by an undo), the layer it draws and the element it frames. Views connect to
-// Changed and follow it themselves; nobody refreshes them by hand.
+// problems list, or by an undo), the layer it draws and the element it frames, and the other
+// elements of that layer selected with it. Views connect to Changed and follow it themselves;
+// nobody refreshes them by hand.
 
 #include "document/clsOvrinInterface.h"
 
@@ -9,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Selection : public QObject {
     Q_OBJECT
@@ -27,6 +29,10 @@ public:
     Origin LastOrigin() const { return mOrigin; }
     // Whether the node is a keyless one: the preview is blanked for it.
     bool Blank() const { return mBlank; }
+    // Every element selected, all of the one layer, the current one (Element()) last; empty
+    // when no element is.
+    const std::vector<ElementPtr>& Elements() const { return mElements; }
+    bool IsSelected(const clsElement& element) const;
 
     // Selects what a click on the node with this key selects; a key that names nothing the
     // document has selects nothing. Changed is raised also when the key is the same: a click
@@ -34,6 +40,19 @@ public:
     void SelectNode(std::string_view nodeKey, Origin origin = Origin::Program);
     // Nothing selected, nothing drawn.
     void Clear(Origin origin = Origin::Program);
+    // Ctrl+click: an element of the layer shown is added and becomes the current one, or is taken
+    // away when it is selected (the one selected before it becomes current; none left selects the
+    // layer). An element of another layer, or one with no key, starts a new selection.
+    void Toggle(const ElementPtr& element, Origin origin);
+    // Several elements of one layer at once (a rubber band, Select All, a range in the tree), the
+    // current one last; none selects the layer. Elements of other layers are left out.
+    void SelectElements(
+        const ElementPtr& layer, const std::vector<ElementPtr>& elements, Origin origin);
+    // An element that left the document leaves the selection; false when it was not in it.
+    bool Forget(const clsElement& element);
+
+    // The layer an element of a layer belongs to, by its key (null for any other element).
+    static ElementPtr LayerOf(const clsOvrinInterface& document, const clsElement& element);
 
     // What a click on the node with this key selects, by the prefixes of its segments: a layer,
     // state or used layer; an element below a layer with its layer; a template; a property
@@ -67,4 +86,5 @@ private:
     ElementPtr mElement;
     Origin mOrigin = Origin::Program;
     bool mBlank = true;
+    std::vector<ElementPtr> mElements;
 };

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -86,7 +87,18 @@ public:
     // can follow a drag before the document changes.
     void SetDisplacement(const clsElement* element, std::int32_t dx, std::int32_t dy)
     {
-        mDisplaced = element;
+        mDisplaced.clear();
+        if (element)
+            mDisplaced.insert(element);
+        mDisplacementX = dx;
+        mDisplacementY = dy;
+    }
+    // The same for several elements moved together.
+    void SetDisplacement(
+        const std::vector<const clsElement*>& elements, std::int32_t dx, std::int32_t dy)
+    {
+        mDisplaced.clear();
+        mDisplaced.insert(elements.begin(), elements.end());
         mDisplacementX = dx;
         mDisplacementY = dy;
     }
@@ -144,7 +156,7 @@ private:
     bool mBudgetReported = false;
     std::vector<const clsElement*> mLayersBeingDrawn;
     std::vector<ElementPtr> mLayersDrawn;
-    const clsElement* mDisplaced = nullptr;
+    std::unordered_set<const clsElement*> mDisplaced;
     std::int32_t mDisplacementX = 0;
     std::int32_t mDisplacementY = 0;
 };

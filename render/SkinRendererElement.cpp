@@ -158,7 +158,7 @@ void SkinRenderer::DrawElement(
     };
 
     // An element being dragged is drawn where the drag would put it.
-    const bool displaced = &E == mDisplaced;
+    const bool displaced = !mDisplaced.empty() && mDisplaced.count(&E) > 0;
     std::int64_t ax = R32(number("x") + ox + (displaced ? mDisplacementX : 0));
     std::int64_t ay = R32(number("y") + oy + (displaced ? mDisplacementY : 0));
     E.XProperty = S32(ax);

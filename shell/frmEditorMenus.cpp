@@ -8,6 +8,7 @@
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
 #include "editing/panels/StructureMenus.h"
+#include "editing/preview/SelectionTool.h"
 #include "editing/tree/ObjectTreeView.h"
 #include "editing/tree/TreeSearch.h"
 #include "grid/PowGrid.h"
@@ -109,6 +110,8 @@ void frmEditor::BuildMenuBar()
         { QKeySequence(Qt::Key_Escape) }, [&menus] { menus.SelectParent(); });
     QAction* rename = AddCommand(edit, "actRename", QStringLiteral("Re&name\u2026"),
         { QKeySequence(Qt::Key_F2) }, [&menus] { menus.RenameSelected(); });
+    QAction* selectAll = AddCommand(edit, "actSelectAll", QStringLiteral("Select &All"),
+        QKeySequence::keyBindings(QKeySequence::SelectAll), [this] { mViews->Tool().SelectAll(); });
     edit->addSeparator();
     using Order = StructureMenus::Order;
     const struct {
@@ -124,7 +127,7 @@ void frmEditor::BuildMenuBar()
         { "actToBack", "Send to &Back", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down),
             Order::ToBack },
     };
-    QList<QAction*> local { remove, parent, rename };
+    QList<QAction*> local { remove, parent, rename, selectAll };
     for (const auto& o : orders) {
         const Order order = o.order;
         local << AddCommand(edit, o.name, QLatin1String(o.text), { o.keys },

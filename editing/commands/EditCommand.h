@@ -19,13 +19,13 @@ public:
             mSelectionBefore = mDocument.Selected().NodeKey();
         Apply();
         if (mDone)
-            mDocument.WantSelection(SelectionAfterRedo());
+            ShowSelection(true);
         mDone = true;
     }
     void undo() final
     {
         Revert();
-        mDocument.WantSelection(SelectionAfterUndo());
+        ShowSelection(false);
     }
 
     // The element the edit changes (or adds to); an edit of anything read from a reference file
@@ -44,6 +44,15 @@ protected:
     virtual void Revert() = 0;
     virtual std::string SelectionAfterRedo() const = 0;
     virtual std::string SelectionAfterUndo() const = 0;
+    // Selects what the step is about once it has been undone or redone: by default the node of
+    // SelectionAfterRedo or SelectionAfterUndo.
+    virtual void ShowSelection(bool afterRedo)
+    {
+        mDocument.WantSelection(afterRedo ? SelectionAfterRedo() : SelectionAfterUndo());
+    }
+    // Runs another command's change or its undo as part of this one (a step of several).
+    static void ApplyStep(EditCommand& step) { step.Apply(); }
+    static void RevertStep(EditCommand& step) { step.Revert(); }
     // True once the command has run the first time.
     bool Done() const { return mDone; }
     // The node that was selected when the command first ran.

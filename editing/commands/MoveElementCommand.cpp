@@ -60,11 +60,16 @@ void MoveElementCommand::Revert()
     RevertOne(mX);
 }
 
+bool MoveElementCommand::CanMerge(const MoveElementCommand& next) const
+{
+    return next.id() == id() && next.mElement == mElement && !next.mReplacedUndone
+        && NudgeBurst::Follows(mKeyTime, next.mKeyTime);
+}
+
 bool MoveElementCommand::mergeWith(const QUndoCommand* other)
 {
     const auto* next = static_cast<const MoveElementCommand*>(other);
-    if (next->mElement != mElement || next->mReplacedUndone
-        || !NudgeBurst::Follows(mKeyTime, next->mKeyTime))
+    if (!CanMerge(*next))
         return false;
     mX.newRaw = next->mX.newRaw;
     mY.newRaw = next->mY.newRaw;

@@ -34,6 +34,9 @@ public:
     ElementPtr Subject() const override { return mElement; }
     int id() const override { return mKind == Kind::Nudge ? kNudgeId : -1; }
     bool mergeWith(const QUndoCommand* other) override;
+    // Whether the next nudge belongs to this one's burst.
+    bool CanMerge(const MoveElementCommand& next) const;
+    static constexpr int kNudgeId = 1;
 
 protected:
     void Apply() override;
@@ -42,8 +45,6 @@ protected:
     std::string SelectionAfterUndo() const override { return mElement->NodeKey; }
 
 private:
-    static constexpr int kNudgeId = 1;
-
     struct Coordinate {
         std::string name;
         std::string newRaw;

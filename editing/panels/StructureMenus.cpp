@@ -7,6 +7,7 @@
 #include "editing/commands/AddLayerCommand.h"
 #include "editing/commands/AddPropertyCommand.h"
 #include "editing/commands/DuplicateElementCommand.h"
+#include "editing/commands/GroupCommand.h"
 #include "editing/commands/RemoveElementCommand.h"
 #include "editing/commands/RemoveLayerCommand.h"
 #include "editing/commands/RemovePropertyCommand.h"
@@ -92,7 +93,11 @@ const std::string& StructureMenus::SelectedKey() const
 void StructureMenus::PopupFor(const std::string& nodeKey, const QPoint& global)
 {
     Selection& selection = mDocument.Selected();
-    selection.SelectNode(nodeKey, Selection::Origin::Tree);
+    // A right click on one of several selected elements keeps them all: the menu acts on each.
+    const ElementPtr clicked = Selection::Resolve(mDocument.Document(), nodeKey).element;
+    if (!(NodeKeyKind(nodeKey) == 'E' && clicked && selection.Elements().size() > 1
+            && selection.IsSelected(*clicked)))
+        selection.SelectNode(nodeKey, Selection::Origin::Tree);
     switch (NodeKeyKind(nodeKey)) {
     case 'P':
         mDialogs.PopupMenu(*mnuProperty, global);
@@ -171,6 +176,20 @@ void StructureMenus::AddProperty()
         return;
     for (char& c : *name)
         c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    // Several elements selected: each gets it, in one step.
+    const std::vector<ElementPtr> selected = mDocument.Selected().Elements();
+    if (selected.size() > 1) {
+        std::vector<std::unique_ptr<EditCommand>> steps;
+        for (const ElementPtr& e : selected)
+            steps.push_back(std::make_unique<AddPropertyCommand>(
+                mDocument, e, *name, DefaultPropertyValue(*name)));
+        mDocument.Submit(new GroupCommand(mDocument,
+                             QStringLiteral("Add ") + TextFromBytes(*name)
+                                 + QStringLiteral(" to %1 elements").arg(selected.size()),
+                             std::move(steps), mDocument.Selected().Layer(), selected),
+            title);
+        return;
+    }
     mDocument.Submit(
         new AddPropertyCommand(mDocument, element, *name, DefaultPropertyValue(*name)), title);
 }
@@ -253,6 +272,19 @@ void StructureMenus::EditSelectedPropertyValue()
 void StructureMenus::DeleteSelected()
 {
     const char kind = NodeKeyKind(SelectedKey());
+    const std::vector<ElementPtr> selected = mDocument.Selected().Elements();
+    if (kind == 'E' && selected.size() > 1) {
+        // Every one in one step; an undo gives each back at its place, under its key.
+        const ElementPtr layer = mDocument.Selected().Layer();
+        std::vector<std::unique_ptr<EditCommand>> steps;
+        for (const ElementPtr& e : selected)
+            steps.push_back(std::make_unique<RemoveElementCommand>(mDocument, layer, e));
+        mDocument.Submit(
+            new GroupCommand(mDocument, QStringLiteral("Remove %1 elements").arg(selected.size()),
+                std::move(steps), layer, selected),
+            QStringLiteral("Remove Object"));
+        return;
+    }
     if (kind == 'E' || kind == 'P')
         RemoveSelectedNode();
 }
@@ -268,6 +300,34 @@ void StructureMenus::DuplicateSelected()
     ResolveNodeKey(mDocument.Document(), key, layer, element, property);
     if (!layer || !element)
         return;
+    const std::vector<ElementPtr> selected = mDocument.Selected().Elements();
+    if (selected.size() > 1) {
+        // From the last to the first, so that each copy goes right after its original while
+        // the places of the others stay as they are.
+        std::vector<ElementPtr> ordered = selected;
+        const clsElements& siblings = layer->SubElements();
+        std::sort(ordered.begin(), ordered.end(), [&](const ElementPtr& a, const ElementPtr& b) {
+            return siblings.PositionOf(a->IDKey) > siblings.PositionOf(b->IDKey);
+        });
+        std::vector<std::unique_ptr<EditCommand>> steps;
+        std::vector<DuplicateElementCommand*> copies;
+        for (const ElementPtr& e : ordered) {
+            auto step = std::make_unique<DuplicateElementCommand>(mDocument, layer, e);
+            copies.push_back(step.get());
+            steps.push_back(std::move(step));
+        }
+        auto* group = new GroupCommand(mDocument,
+            QStringLiteral("Duplicate %1 elements").arg(selected.size()), std::move(steps), layer,
+            selected);
+        if (!mDocument.Submit(group, QStringLiteral("Duplicate")))
+            return;
+        std::vector<ElementPtr> made;
+        for (auto it = copies.rbegin(); it != copies.rend(); ++it)
+            made.push_back((*it)->Element());
+        group->SetSelectedAfterRedo(made);
+        mDocument.Selected().SelectElements(layer, made, Selection::Origin::Keyboard);
+        return;
+    }
     auto* command = new DuplicateElementCommand(mDocument, layer, element);
     if (mDocument.Submit(command, QStringLiteral("Duplicate")))
         mDocument.Selected().SelectNode(command->Element()->NodeKey, Selection::Origin::Keyboard);

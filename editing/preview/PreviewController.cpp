@@ -107,10 +107,11 @@ void PreviewController::RequestRedraw()
     });
 }
 
-void PreviewController::DrawDisplaced(const clsElement& element, int dx, int dy)
+void PreviewController::DrawDisplaced(
+    const std::vector<const clsElement*>& elements, int dx, int dy)
 {
     const Selection& selection = mDocument.Selected();
-    mRenderer.SetDisplacement(&element, dx, dy);
+    mRenderer.SetDisplacement(elements, dx, dy);
     mQuietInfo = true;
     mRenderer.RefreshPreview(selection.Layer(), selection.Element(), mPreview.Surface());
     mQuietInfo = false;

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+#include <vector>
+
 struct ApplicationValues;
 class EditorDocument;
 class PreviewWidget;
@@ -29,9 +31,9 @@ public:
     // event loop next turns.
     void Redraw();
     void RequestRedraw();
-    // Draws the selection with one element moved by dx, dy (a drag in progress); what was
-    // reported by the last drawing stays in the information box.
-    void DrawDisplaced(const clsElement& element, int dx, int dy);
+    // Draws the selection with elements moved by dx, dy (a drag in progress); what was reported
+    // by the last drawing stays in the information box.
+    void DrawDisplaced(const std::vector<const clsElement*>& elements, int dx, int dy);
     // The drag ended: what the document holds is drawn once the event loop turns (moved, or
     // back where it was when the move was refused or changed nothing).
     void EndDisplacement() { RequestRedraw(); }

@@ -1,19 +1,32 @@
 #include "SelectionTool.h"
 
 #include "PreviewController.h"
+#include "SelectionMarks.h"
 #include "controls/MovableShape.h"
 #include "document/Numbers.h"
 #include "editing/EditorDocument.h"
 #include "editing/PreviewWidget.h"
+#include "editing/commands/GroupCommand.h"
 #include "editing/commands/MoveElementCommand.h"
 #include "render/ElementValues.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRubberBand>
 #include <QScrollArea>
 
 #include <cmath>
+
+namespace {
+
+QString MoveText(std::size_t count)
+{
+    return QStringLiteral("Move %1 elements").arg(count);
+}
+
+} // namespace
 
 SelectionTool::SelectionTool(EditorDocument& document, PreviewController& controller,
     PreviewWidget& preview, MovableShape& tool, QObject* parent)
@@ -23,8 +36,6 @@ SelectionTool::SelectionTool(EditorDocument& document, PreviewController& contro
     , mPreview(preview)
     , mTool(tool)
 {
-    connect(&preview, &PreviewWidget::MouseDown, this,
-        [this](Qt::MouseButton, int x, int y) { PreviewMouseDown(x, y); });
     connect(&preview, &PreviewWidget::MouseMove, this, [this](int x, int y) {
         Q_EMIT PointerPositionText(QStringLiteral("X:%1 Y:%2").arg(x).arg(y));
     });
@@ -32,9 +43,13 @@ SelectionTool::SelectionTool(EditorDocument& document, PreviewController& contro
     connect(&controller, &PreviewController::Drawn, this, &SelectionTool::PositionMovingTool);
     connect(&preview, &PreviewWidget::ZoomChanged, this, &SelectionTool::PositionMovingTool);
 
-    // The preview takes the keyboard when clicked: the arrow keys nudge the selection.
+    // The preview takes the keyboard when clicked: the arrow keys nudge the selection. Its
+    // presses are looked at before it reports them.
     preview.setFocusPolicy(Qt::StrongFocus);
     preview.installEventFilter(this);
+    mMarks = new SelectionMarks(preview);
+    mBand = new QRubberBand(QRubberBand::Rectangle, &preview);
+    mBand->hide();
 
     tool.SetLockWidthResize(true);
     tool.SetLockHeightResize(true);
@@ -44,6 +59,7 @@ SelectionTool::SelectionTool(EditorDocument& document, PreviewController& contro
     tool.SetHandlesOutside(true);
     tool.SetContainer(&preview);
     tool.hide();
+    tool.raise();
     tool.installEventFilter(this);
     // The pointer over the frame and its handles is still over the preview: the status bar
     // follows it while dragging.
@@ -52,11 +68,13 @@ SelectionTool::SelectionTool(EditorDocument& document, PreviewController& contro
             handle->installEventFilter(this);
     connect(&tool, &MovableShape::StartMove, this, &SelectionTool::StartMove);
     connect(&tool, &MovableShape::Change, this, &SelectionTool::Change);
-    connect(&tool, &MovableShape::BodyClick, this, [this](QPoint at) {
-        const QPoint pixel = mPreview.ToSurface(at);
-        PreviewMouseDown(pixel.x(), pixel.y());
-    });
+    connect(
+        &tool, &MovableShape::BodyClick, this, [this](QPoint at, Qt::KeyboardModifiers modifiers) {
+            Click(mPreview.ToSurface(at), modifiers);
+        });
 }
+
+SelectionTool::~SelectionTool() = default;
 
 void SelectionTool::SetLockMove(bool locked)
 {
@@ -72,6 +90,12 @@ void SelectionTool::PositionMovingTool()
     mDragging = false;
     const Selection& selection = mDocument.Selected();
     const ElementPtr& element = selection.Element();
+    // The others selected are marked where they were drawn.
+    QList<QRect> frames;
+    for (const ElementPtr& e : selection.Elements())
+        if (e != element && e->Width > 0 && e->Height > 0)
+            frames << QRect(e->X, e->y, e->Width, e->Height);
+    mMarks->SetFrames(frames);
     // Where nothing was drawn there is nothing to frame.
     if (!element || element->Width <= 0 || element->Height <= 0
         || !mController.ShowsSelectedElement()) {
@@ -133,24 +157,40 @@ clsElement* SelectionTool::HitTest(const clsElement& layer, int px, int py) cons
     return hit;
 }
 
-void SelectionTool::PreviewMouseDown(int px, int py)
+std::vector<ElementPtr> SelectionTool::ShownLayers() const
+{
+    const ElementPtr& layer = mDocument.Selected().Layer();
+    if (!layer)
+        return {};
+    // A state shows the layers it uses: an element of one of them is selected in its own layer.
+    if (layer->ElementType() == "STATE")
+        return mController.Renderer().LayersDrawn();
+    return { layer };
+}
+
+clsElement* SelectionTool::HitAt(QPoint pixel) const
+{
+    const std::vector<ElementPtr> layers = ShownLayers();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if (clsElement* hit = HitTest(**it, pixel.x(), pixel.y()))
+            return hit;
+    return nullptr;
+}
+
+void SelectionTool::Click(QPoint pixel, Qt::KeyboardModifiers modifiers)
 {
     Selection& selection = mDocument.Selected();
     const ElementPtr layerPtr = selection.Layer();
     if (!layerPtr)
         return;
-    const clsElement& layer = *layerPtr;
-    clsElement* hit = nullptr;
-    if (layer.ElementType() == "STATE") {
-        // A state shows the layers it uses: an element of the one drawn last under the point is
-        // selected in its own layer.
-        const std::vector<ElementPtr>& drawn = mController.Renderer().LayersDrawn();
-        for (auto it = drawn.rbegin(); it != drawn.rend() && !hit; ++it)
-            hit = HitTest(**it, px, py);
-    } else {
-        hit = HitTest(layer, px, py);
+    clsElement* hit = HitAt(pixel);
+    if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (hit)
+            selection.Toggle(Selection::Resolve(mDocument.Document(), hit->NodeKey).element,
+                Selection::Origin::Preview);
+        return;
     }
-    const std::string& key = hit ? hit->NodeKey : layer.NodeKey;
+    const std::string& key = hit ? hit->NodeKey : layerPtr->NodeKey;
     if (key.empty())
         return;
     // A press beside every element of the layer already shown alone would draw the same again.
@@ -159,51 +199,163 @@ void SelectionTool::PreviewMouseDown(int px, int py)
     selection.SelectNode(key, Selection::Origin::Preview);
 }
 
+bool SelectionTool::PreviewPress(QMouseEvent* event)
+{
+    const QPoint pixel = mPreview.ToSurface(event->position().toPoint());
+    const bool onEmptySpot = !HitAt(pixel);
+    Click(pixel, event->modifiers());
+    // A drag from an empty spot draws a rubber band.
+    mBandPressed = event->button() == Qt::LeftButton && onEmptySpot;
+    mBanding = false;
+    mBandFrom = event->position().toPoint();
+    return false;
+}
+
+void SelectionTool::PreviewMove(QMouseEvent* event)
+{
+    if (!mBandPressed || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint at = event->position().toPoint();
+    if (!mBanding && (at - mBandFrom).manhattanLength() < QApplication::startDragDistance())
+        return;
+    mBanding = true;
+    mBand->setGeometry(QRect(mBandFrom, at).normalized());
+    mBand->show();
+    mBand->raise();
+}
+
+void SelectionTool::PreviewRelease(QMouseEvent* event)
+{
+    const bool banding = mBanding && event->button() == Qt::LeftButton;
+    mBandPressed = false;
+    mBanding = false;
+    if (!banding)
+        return;
+    mBand->hide();
+    const QRect widget = QRect(mBandFrom, event->position().toPoint()).normalized();
+    const QRect band(
+        mPreview.ToSurface(widget.topLeft()), mPreview.ToSurface(widget.bottomRight()));
+    SelectInBand(band, event->modifiers() & Qt::AltModifier);
+}
+
+void SelectionTool::SelectInBand(const QRect& band, bool contain)
+{
+    // In a state, the layer drawn last that the band reaches.
+    const std::vector<ElementPtr> layers = ShownLayers();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        const ElementPtr& layer = *it;
+        if (!layer->HasSubElements())
+            continue;
+        std::vector<ElementPtr> found;
+        for (const ElementPtr& e : layer->SubElements()) {
+            if (e->NodeKey.empty() || e->Width <= 0 || e->Height <= 0)
+                continue;
+            const QRect box(e->X, e->y, e->Width, e->Height);
+            if (contain ? band.contains(box) : band.intersects(box))
+                found.push_back(e);
+        }
+        if (!found.empty()) {
+            mDocument.Selected().SelectElements(layer, found, Selection::Origin::Preview);
+            return;
+        }
+    }
+}
+
+void SelectionTool::SelectAll()
+{
+    const ElementPtr& layer = mDocument.Selected().Layer();
+    if (!layer || layer->ElementType() == "STATE" || !layer->HasSubElements())
+        return;
+    std::vector<ElementPtr> all;
+    for (const ElementPtr& e : layer->SubElements())
+        if (!e->NodeKey.empty())
+            all.push_back(e);
+    mDocument.Selected().SelectElements(layer, all, Selection::Origin::Keyboard);
+}
+
+std::vector<ElementPtr> SelectionTool::Moving() const
+{
+    return mDocument.Selected().Elements();
+}
+
 void SelectionTool::StartMove()
 {
     mDragging = true;
     mDragStart = mTool.pos();
-    if (const ElementPtr& e = mDocument.Selected().Element())
-        mDragBase = QPoint(e->XProperty, e->YProperty);
+    mDragBase.clear();
+    for (const ElementPtr& e : Moving())
+        mDragBase.emplace_back(e, QPoint(e->XProperty, e->YProperty));
 }
 
 bool SelectionTool::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &mPreview && event->type() == QEvent::KeyPress)
-        return Nudge(static_cast<QKeyEvent*>(event));
-    if (watched != &mPreview && event->type() == QEvent::MouseMove) {
+    const QEvent::Type type = event->type();
+    if (watched == &mPreview) {
+        switch (type) {
+        case QEvent::KeyPress:
+            return Nudge(static_cast<QKeyEvent*>(event));
+        case QEvent::MouseButtonPress:
+            return PreviewPress(static_cast<QMouseEvent*>(event));
+        case QEvent::MouseMove:
+            PreviewMove(static_cast<QMouseEvent*>(event));
+            break;
+        case QEvent::MouseButtonRelease:
+            PreviewRelease(static_cast<QMouseEvent*>(event));
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    if (type == QEvent::MouseMove) {
         const QPoint at
             = mPreview.mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         const QPoint pixel = mPreview.ToSurface(at);
         Q_EMIT PointerPositionText(QStringLiteral("X:%1 Y:%2").arg(pixel.x()).arg(pixel.y()));
     }
-    // While the tool is dragged, the preview shows the element where the release would put it.
-    if (watched == &mTool && event->type() == QEvent::Move && mDragging) {
-        if (const ElementPtr& element = mDocument.Selected().Element()) {
-            const QPoint offset = TemplateOffset(mTool.pos() - mDragStart);
-            mController.DrawDisplaced(*element, offset.x(), offset.y());
-        }
+    // While the tool is dragged, the preview shows the elements where the release would put
+    // them.
+    if (watched == &mTool && type == QEvent::Move && mDragging && !mDragBase.empty()) {
+        const QPoint offset = TemplateOffset(mTool.pos() - mDragStart);
+        std::vector<const clsElement*> moving;
+        for (const auto& [e, base] : mDragBase)
+            moving.push_back(e.get());
+        mController.DrawDisplaced(moving, offset.x(), offset.y());
     }
     return QObject::eventFilter(watched, event);
 }
 
 void SelectionTool::Change(int, int, int, int, int offsetX, int offsetY)
 {
-    const ElementPtr element = mDocument.Selected().Element();
-    if (!element) {
+    if (!mDocument.Selected().Element()) {
         mDragging = false;
         return;
     }
-    // The live frames drew the element elsewhere: the move starts where it stood before.
-    const QPoint base = mDragging ? mDragBase : QPoint(element->XProperty, element->YProperty);
+    // The live frames drew the elements elsewhere: the move starts where they stood before.
+    std::vector<std::pair<ElementPtr, QPoint>> bases = mDragBase;
+    if (!mDragging || bases.empty()) {
+        bases.clear();
+        for (const ElementPtr& e : Moving())
+            bases.emplace_back(e, QPoint(e->XProperty, e->YProperty));
+    }
     mDragging = false;
-    // The release that moved nothing still writes where the element was drawn, when it lacks
-    // its x or y; otherwise it is no step, and only the frame goes back.
+    // The release that moved nothing still writes where an element was drawn, when it lacks its
+    // x or y; otherwise it is no step, and only the frame goes back.
     const QPoint offset = TemplateOffset(QPoint(offsetX, offsetY));
-    const std::int64_t x = static_cast<std::int64_t>(base.x()) + offset.x();
-    const std::int64_t y = static_cast<std::int64_t>(base.y()) + offset.y();
-    if (MoveElementCommand::WouldChange(*element, x, y))
-        mDocument.Submit(new MoveElementCommand(mDocument, element, x, y), QStringLiteral("Move"));
+    std::vector<std::unique_ptr<EditCommand>> moves;
+    for (const auto& [e, base] : bases) {
+        const std::int64_t x = static_cast<std::int64_t>(base.x()) + offset.x();
+        const std::int64_t y = static_cast<std::int64_t>(base.y()) + offset.y();
+        if (MoveElementCommand::WouldChange(*e, x, y))
+            moves.push_back(std::make_unique<MoveElementCommand>(mDocument, e, x, y));
+    }
+    const QString title = QStringLiteral("Move");
+    if (moves.size() == 1)
+        mDocument.Submit(std::move(moves.front()), title);
+    else if (!moves.empty())
+        mDocument.Submit(new GroupCommand(mDocument, MoveText(bases.size()), std::move(moves),
+                             mDocument.Selected().Layer(), mDocument.Selected().Elements()),
+            title);
     mController.EndDisplacement();
 }
 
@@ -235,21 +387,31 @@ bool SelectionTool::Nudge(QKeyEvent* event)
     default:
         return false;
     }
-    const ElementPtr element = mDocument.Selected().Element();
-    if (!element || mLockMove || (event->modifiers() & ~Qt::ShiftModifier & ~Qt::KeypadModifier))
+    const std::vector<ElementPtr> moving = Moving();
+    if (moving.empty() || mLockMove
+        || (event->modifiers() & ~Qt::ShiftModifier & ~Qt::KeypadModifier))
         return false;
     const int step = (event->modifiers() & Qt::ShiftModifier) ? 10 : 1;
-    // From where it stands in the document, so that quick presses add up before a redraw.
-    const PropertyPtr px = element->Properties.PropertyExist("x");
-    const PropertyPtr py = element->Properties.PropertyExist("y");
-    const std::int64_t x
-        = (px ? static_cast<std::int64_t>(LeadingNumber(px->value)) : element->XProperty)
-        + static_cast<std::int64_t>(dx) * step;
-    const std::int64_t y
-        = (py ? static_cast<std::int64_t>(LeadingNumber(py->value)) : element->YProperty)
-        + static_cast<std::int64_t>(dy) * step;
-    mDocument.Submit(new MoveElementCommand(mDocument, element, x, y,
-                         MoveElementCommand::Kind::Nudge, event->timestamp()),
-        QStringLiteral("Move"));
+    std::vector<std::unique_ptr<EditCommand>> nudges;
+    for (const ElementPtr& element : moving) {
+        // From where it stands in the document, so that quick presses add up before a redraw.
+        const PropertyPtr px = element->Properties.PropertyExist("x");
+        const PropertyPtr py = element->Properties.PropertyExist("y");
+        const std::int64_t x
+            = (px ? static_cast<std::int64_t>(LeadingNumber(px->value)) : element->XProperty)
+            + static_cast<std::int64_t>(dx) * step;
+        const std::int64_t y
+            = (py ? static_cast<std::int64_t>(LeadingNumber(py->value)) : element->YProperty)
+            + static_cast<std::int64_t>(dy) * step;
+        nudges.push_back(std::make_unique<MoveElementCommand>(
+            mDocument, element, x, y, MoveElementCommand::Kind::Nudge, event->timestamp()));
+    }
+    const QString title = QStringLiteral("Move");
+    if (nudges.size() == 1)
+        mDocument.Submit(std::move(nudges.front()), title);
+    else
+        mDocument.Submit(new GroupCommand(mDocument, MoveText(moving.size()), std::move(nudges),
+                             mDocument.Selected().Layer(), moving),
+            title);
     return true;
 }

@@ -1,34 +1,47 @@
 #pragma once
-// Selecting in the preview and moving with the frame of handles: the hit test of a press, the
-// pointer position in the status bar, the frame placed on the selected element after each
-// drawing, the drag that the preview follows live and that changes the document once, at the
-// release, and the arrow keys' nudges.
+// Selecting in the preview and moving with the frame of handles: the hit test of a press, Ctrl
+// or Shift with a click adding or taking away an element, a rubber band drawn from an empty spot,
+// the pointer position in the status bar, the frame placed on the current element after each
+// drawing and the marks of the others, the drag that the preview follows live and that changes
+// the document once, at the release, for every selected element, and the arrow keys' nudges.
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "document/clsElement.h"
 
 class EditorDocument;
 class MovableShape;
 class PreviewController;
 class PreviewWidget;
 class QKeyEvent;
-class QRect;
-class clsElement;
+class QMouseEvent;
+class QRubberBand;
+class SelectionMarks;
 
 class SelectionTool : public QObject {
     Q_OBJECT
 public:
     SelectionTool(EditorDocument& document, PreviewController& controller, PreviewWidget& preview,
         MovableShape& tool, QObject* parent = nullptr);
+    ~SelectionTool() override;
 
     // While locked, the frame stays hidden: elements can be selected, not dragged.
     bool LockMove() const { return mLockMove; }
     void SetLockMove(bool locked);
 
-    // Frames the selected element where it was drawn last; hides the frame when there is none.
+    // Frames the current element where it was drawn last and marks the other selected ones;
+    // hides the frame when there is none.
     void PositionMovingTool();
+    // Every element of the layer shown (Ctrl+A).
+    void SelectAll();
+
+    SelectionMarks& Marks() { return *mMarks; }
 
 Q_SIGNALS:
     // The first panel of the status bar: the pointer in template pixels.
@@ -36,9 +49,22 @@ Q_SIGNALS:
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void PreviewMouseDown(int x, int y);
+    bool PreviewPress(QMouseEvent* event);
+    void PreviewMove(QMouseEvent* event);
+    void PreviewRelease(QMouseEvent* event);
+    // A click at a preview pixel: selects what lies there; with Ctrl or Shift adds it to the
+    // selection or takes it away.
+    void Click(QPoint pixel, Qt::KeyboardModifiers modifiers);
     // The element of the layer under a preview pixel, or null.
     clsElement* HitTest(const clsElement& layer, int px, int py) const;
+    clsElement* HitAt(QPoint pixel) const;
+    // The layers whose elements a click can select: the layer shown, or a state's layers.
+    std::vector<ElementPtr> ShownLayers() const;
+    // The elements of the layer shown whose drawn rectangle the band touches (or, with contain,
+    // holds whole).
+    void SelectInBand(const QRect& band, bool contain);
+    // The selected elements, which move together.
+    std::vector<ElementPtr> Moving() const;
     // An arrow key on the preview moves the selection by a template pixel (Shift: ten).
     bool Nudge(QKeyEvent* event);
     QPoint TemplateOffset(QPoint widgetOffset) const;
@@ -50,8 +76,15 @@ private:
     PreviewController& mController;
     PreviewWidget& mPreview;
     MovableShape& mTool;
+    SelectionMarks* mMarks = nullptr; // a child of the preview
+    QRubberBand* mBand = nullptr;
     bool mLockMove = false;
     bool mDragging = false;
     QPoint mDragStart;
-    QPoint mDragBase; // XProperty, YProperty when the drag began
+    // Each moving element's XProperty, YProperty when the drag began.
+    std::vector<std::pair<ElementPtr, QPoint>> mDragBase;
+    // A press on an empty spot that may become a rubber band (preview pixels of the widget).
+    bool mBandPressed = false;
+    bool mBanding = false;
+    QPoint mBandFrom;
 };

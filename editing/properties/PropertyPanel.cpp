@@ -15,8 +15,11 @@
 
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +50,16 @@ PropertyPanel::PropertyPanel(EditorDocument& document, PowGrid& grid, EditorDial
     mGrid.Headers()->Add(QStringLiteral("NodeKey"), 100, false, pgText);
     mGrid.Headers()->Add(QStringLiteral("..."), 100, true, pgButton);
     connect(&mGrid, &PowGrid::ItemChanged, this, &PropertyPanel::ItemChanged);
+    // Mixed values open empty: what is typed is the one value for all.
+    connect(
+        &mGrid, &PowGrid::BeginEdit, this, [this](PowGridItem* item, int column, QWidget* editor) {
+            const PropertyRow* row = RowAt(item);
+            auto* line = qobject_cast<QLineEdit*>(editor);
+            if (row && line && column == kColumnValue
+                && item->CellText(kColumnValue) == QStringLiteral("mixed")
+                && row->kind == PropertyRow::Kind::Shared)
+                line->clear();
+        });
     connect(&mGrid, &PowGrid::Resize, this, &PropertyPanel::Resized);
     mGrid.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&mGrid, &QWidget::customContextMenuRequested, this, &PropertyPanel::ContextMenu);
@@ -75,12 +88,23 @@ PropertyPanel::~PropertyPanel()
     delete lblPictureTip;
 }
 
+std::vector<PropertyRow> PropertyPanel::SheetRows() const
+{
+    // Several elements show what they all have; one shows itself and what it inherits.
+    if (mSelected.size() > 1)
+        return PropertySheet::SharedRowsOf(mSelected);
+    return PropertySheet::RowsOf(mDocument.Document(), mElement.get());
+}
+
 bool PropertyPanel::Concerns(const clsElement* element) const
 {
     if (!mElement || !element)
         return false;
     if (element == mElement.get())
         return true;
+    for (const ElementPtr& e : mSelected)
+        if (e.get() == element)
+            return true;
     for (const PropertyRow& row : mRows)
         if (row.kind == PropertyRow::Kind::Title && row.owner == element)
             return true;
@@ -95,6 +119,19 @@ void PropertyPanel::ShowValue(PowGridItem& item, const PropertyRow& row)
 {
     if (!row.IsValue())
         return;
+    if (row.kind == PropertyRow::Kind::Shared) {
+        // Values that differ show as "mixed", dimmed; typing gives them all one value.
+        bool mixed = false;
+        for (const auto& [e, p] : row.members)
+            mixed = mixed || p->value != row.members.front().second->value;
+        if (mixed) {
+            item.SetLockEdit(false);
+            item.SetCellText(kColumnValue, QStringLiteral("mixed"));
+            item.SetForeColor(DimColor());
+            return;
+        }
+        item.SetForeColor(std::nullopt);
+    }
     const std::string value = row.property->StringValue();
     item.SetLockEdit(value == kNoValue);
     item.SetCellText(kColumnValue, value == kNoValue ? QString() : TextFromBytes(value));
@@ -126,7 +163,7 @@ void PropertyPanel::ShowRow(PowGridItem& item, const PropertyRow& row)
     case ValueEditor::Text:
         break;
     }
-    if (row.kind == PropertyRow::Kind::Own) {
+    if (row.kind == PropertyRow::Kind::Own || row.kind == PropertyRow::Kind::Shared) {
         // Where something is inherited, the element's own values stand out in bold.
         item.SetFontBold(mBold);
         // The key the property's node has, or will have once its owner is opened.
@@ -138,20 +175,25 @@ void PropertyPanel::ShowRow(PowGridItem& item, const PropertyRow& row)
         // The definition the value comes from, dimmed.
         item.SetDataType(kColumnButton, pgText);
         item.SetCellText(kColumnButton, Label(*row.owner));
-        const QColor dim = mGrid.palette().color(QPalette::Disabled, QPalette::Text);
-        item.SetForeColor(static_cast<std::uint32_t>(dim.red())
-            | static_cast<std::uint32_t>(dim.green()) << 8
-            | static_cast<std::uint32_t>(dim.blue()) << 16);
+        item.SetForeColor(DimColor());
     }
     ShowValue(item, row);
     item.SetCellText(kColumnName, TextFromBytes(key));
     item.SetCellText(kColumnIDKey, TextFromBytes(row.property->IDKey()));
 }
 
+std::uint32_t PropertyPanel::DimColor() const
+{
+    const QColor dim = mGrid.palette().color(QPalette::Disabled, QPalette::Text);
+    return static_cast<std::uint32_t>(dim.red()) | static_cast<std::uint32_t>(dim.green()) << 8
+        | static_cast<std::uint32_t>(dim.blue()) << 16;
+}
+
 void PropertyPanel::Fill()
 {
-    // The same element selected again (clicked again, or by an undo) keeps its rows.
-    if (mElement && mElement == mDocument.Selected().Element()) {
+    // The same elements selected again (clicked again, or by an undo) keep their rows.
+    const std::vector<ElementPtr>& selected = mDocument.Selected().Elements();
+    if (mElement && mElement == mDocument.Selected().Element() && selected == mSelected) {
         Sync();
         return;
     }
@@ -161,7 +203,8 @@ void PropertyPanel::Fill()
     mGrid.SetAutoRefresh(false);
     mGrid.Items()->Clear();
     mElement = mDocument.Selected().Element();
-    mRows = PropertySheet::RowsOf(mDocument.Document(), mElement.get());
+    mSelected = selected;
+    mRows = SheetRows();
     mBold = PropertySheet::Inherits(mRows);
     for (const PropertyRow& row : mRows)
         ShowRow(*mGrid.Items()->Add(), row);
@@ -171,7 +214,7 @@ void PropertyPanel::Fill()
 
 void PropertyPanel::Sync()
 {
-    std::vector<PropertyRow> rows = PropertySheet::RowsOf(mDocument.Document(), mElement.get());
+    std::vector<PropertyRow> rows = SheetRows();
     const bool bold = PropertySheet::Inherits(rows);
     // The rows that stay are the common start and end; the rest is replaced.
     std::size_t head = 0;
@@ -204,9 +247,13 @@ void PropertyPanel::Sync()
 
 int PropertyPanel::RowOf(const PropertyPtr& property) const
 {
-    for (std::size_t i = 0; i < mRows.size(); ++i)
+    for (std::size_t i = 0; i < mRows.size(); ++i) {
         if (mRows[i].property == property)
             return static_cast<int>(i) + 1;
+        for (const auto& member : mRows[i].members)
+            if (member.second == property)
+                return static_cast<int>(i) + 1;
+    }
     return 0;
 }
 
@@ -265,8 +312,16 @@ void PropertyPanel::ValueEdited(PowGridItem* item)
         return;
     const PropertyRow row = *found;
     const ElementPtr element = mElement;
-    PropertySheet::Store(
-        mDocument, mDialogs, element, row, BytesFromText(item->CellText(kColumnValue)));
+    const std::string text = BytesFromText(item->CellText(kColumnValue));
+    if (row.kind == PropertyRow::Kind::Shared) {
+        // An edit of mixed values left empty changes none of them.
+        const bool mixed = std::any_of(row.members.begin(), row.members.end(),
+            [&](const auto& m) { return m.second->value != row.members.front().second->value; });
+        if (!(mixed && text.empty()))
+            PropertySheet::StoreShared(mDocument, mDialogs, mSelected, row, text);
+    } else {
+        PropertySheet::Store(mDocument, mDialogs, element, row, text);
+    }
     // Whatever happened, the row shows what is stored.
     if (const int index = RowOf(row.property)) {
         mUpdating = true;

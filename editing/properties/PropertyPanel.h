@@ -43,6 +43,8 @@ public:
 private:
     // Rebuilds every row for a newly selected element.
     void Fill();
+    std::vector<PropertyRow> SheetRows() const;
+    std::uint32_t DimColor() const;
     // Brings the rows in line with the element's sheet, touching only the rows that differ.
     void Sync();
     void ShowRow(PowGridItem& item, const PropertyRow& row);
@@ -73,6 +75,7 @@ private:
     const ApplicationValues& mValues;
     QLabel* lblPictureTip = nullptr;
     ElementPtr mElement;
+    std::vector<ElementPtr> mSelected; // all selected, the current one last
     std::vector<PropertyRow> mRows;
     bool mBold = false;
     bool mUpdating = false;

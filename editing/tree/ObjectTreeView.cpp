@@ -14,14 +14,19 @@ ObjectTreeView::ObjectTreeView(EditorDocument& document, QWidget* parent)
 {
     setHeaderHidden(true);
     setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ctrl adds a node, Shift a range of them: several elements of a layer are edited together.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(false);
     setModel(&mFilter);
 
     // A right click opens the node's menu instead.
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-        if (mPressed == Qt::LeftButton)
+        if (mPressed != Qt::LeftButton)
+            return;
+        if (mPressedWith & (Qt::ControlModifier | Qt::ShiftModifier))
+            Q_EMIT NodesSelected(SelectedKeys(), CurrentKey());
+        else
             Q_EMIT NodeClicked(KeyOf(index));
     });
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
@@ -106,6 +111,24 @@ void ObjectTreeView::SelectKey(std::string_view key)
     SelectIndex(mFilter.Reveal(source));
 }
 
+void ObjectTreeView::SelectKeys(const std::vector<std::string>& keys, std::string_view current)
+{
+    SelectKey(current);
+    const QModelIndex currentIndex = this->currentIndex();
+    QItemSelection rows;
+    for (const std::string& key : keys) {
+        const QModelIndex source = mModel.IndexOf(key);
+        if (!source.isValid())
+            continue;
+        const QModelIndex index = mFilter.Reveal(source);
+        if (index.isValid())
+            rows.select(index, index);
+    }
+    selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (currentIndex.isValid())
+        scrollTo(currentIndex);
+}
+
 void ObjectTreeView::SelectIndex(const QModelIndex& index)
 {
     if (!index.isValid())
@@ -131,11 +154,35 @@ void ObjectTreeView::currentChanged(const QModelIndex& current, const QModelInde
         mCurrent = QPersistentModelIndex(mFilter.mapToSource(current));
 }
 
+void ObjectTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    // The current row removed, the next one becomes current, else the one before, else the
+    // parent: as a tree of one selected node does (Qt does it for that mode only).
+    const QModelIndex current = currentIndex();
+    const bool single = selectionModel()->selectedRows().size() <= 1;
+    QPersistentModelIndex next;
+    if (single && current.isValid() && current.parent() == parent && current.row() >= start
+        && current.row() <= end) {
+        const int rows = model()->rowCount(parent);
+        if (end + 1 < rows)
+            next = model()->index(end + 1, 0, parent);
+        else if (start > 0)
+            next = model()->index(start - 1, 0, parent);
+        else
+            next = parent;
+    }
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
+    if (next.isValid())
+        selectionModel()->setCurrentIndex(
+            next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 // --- Events -------------------------------------------------------------------------------------
 
 void ObjectTreeView::mousePressEvent(QMouseEvent* event)
 {
     mPressed = event->button();
+    mPressedWith = event->modifiers();
     QTreeView::mousePressEvent(event);
     Q_EMIT MouseDown(event->button(), event->position().toPoint());
 }
@@ -162,7 +209,11 @@ void ObjectTreeView::keyPressEvent(QKeyEvent* event)
     const QPersistentModelIndex before(currentIndex());
     QTreeView::keyPressEvent(event);
     const QModelIndex after = currentIndex();
-    if (after.isValid() && after != QModelIndex(before))
+    if (!after.isValid() || after == QModelIndex(before))
+        return;
+    if (event->modifiers() & Qt::ShiftModifier)
+        Q_EMIT NodesSelected(SelectedKeys(), CurrentKey());
+    else
         Q_EMIT NodeClicked(KeyOf(after));
 }
 

@@ -38,6 +38,8 @@ public:
     // Makes the node current and selected and scrolls to it, showing it when the filter hides
     // it; raises no NodeClicked. "" (or a key no node has) clears the selection.
     void SelectKey(std::string_view key);
+    // Several nodes selected, the one with the current key current; raises nothing.
+    void SelectKeys(const std::vector<std::string>& keys, std::string_view current);
     // The same for a row of the view, keyless or not.
     void SelectIndex(const QModelIndex& index);
     // As when the user moves to the row: selected, and NodeClicked raised.
@@ -58,6 +60,9 @@ Q_SIGNALS:
     // The user clicked a node with the left button, or moved the current node to it with the
     // keyboard.
     void NodeClicked(std::string key);
+    // The user added to the selection (Ctrl+click, Shift+click, Shift with an arrow key): the
+    // keys of every node selected, and the current one's.
+    void NodesSelected(std::vector<std::string> keys, std::string current);
     void MouseDown(Qt::MouseButton button, QPoint viewportPosition);
     void NodeDoubleClicked(std::string key);
 
@@ -67,6 +72,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     // After the filter started over: opens what should be open and finds the current node again.
@@ -76,6 +82,7 @@ private:
     void ReopenWhatWasOpen(const QModelIndex& parent, int first, int last);
 
     Qt::MouseButton mPressed = Qt::NoButton;
+    Qt::KeyboardModifiers mPressedWith;
     DocumentTreeModel mModel;
     DocumentTreeFilter mFilter;
     // The nodes open, by the model's ids, whether the filter shows them or not.

@@ -1,0 +1,78 @@
+#include "GroupCommand.h"
+
+#include "MoveElementCommand.h"
+
+namespace {
+
+constexpr int kNudgesId = 2;
+
+} // namespace
+
+GroupCommand::GroupCommand(EditorDocument& document, const QString& text,
+    std::vector<std::unique_ptr<EditCommand>> steps, ElementPtr layer,
+    std::vector<ElementPtr> selected)
+    : EditCommand(document)
+    , mSteps(std::move(steps))
+    , mLayer(std::move(layer))
+    , mSelected(std::move(selected))
+{
+    setText(text);
+}
+
+ElementPtr GroupCommand::Subject() const
+{
+    return mSteps.empty() ? mLayer : mSteps.front()->Subject();
+}
+
+int GroupCommand::id() const
+{
+    for (const auto& step : mSteps)
+        if (step->id() != MoveElementCommand::kNudgeId)
+            return -1;
+    return mSteps.empty() ? -1 : kNudgesId;
+}
+
+bool GroupCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* next = static_cast<const GroupCommand*>(other);
+    if (next->mSteps.size() != mSteps.size())
+        return false;
+    for (std::size_t i = 0; i < mSteps.size(); ++i)
+        if (!static_cast<const MoveElementCommand&>(*mSteps[i])
+                 .CanMerge(static_cast<const MoveElementCommand&>(*next->mSteps[i])))
+            return false;
+    for (std::size_t i = 0; i < mSteps.size(); ++i)
+        mSteps[i]->mergeWith(next->mSteps[i].get());
+    return true;
+}
+
+void GroupCommand::Apply()
+{
+    for (const auto& step : mSteps)
+        ApplyStep(*step);
+}
+
+void GroupCommand::Revert()
+{
+    for (auto it = mSteps.rbegin(); it != mSteps.rend(); ++it)
+        RevertStep(**it);
+}
+
+std::string GroupCommand::SelectionAfterRedo() const
+{
+    return mSelected.empty() ? (mLayer ? mLayer->NodeKey : std::string())
+                             : mSelected.back()->NodeKey;
+}
+
+void GroupCommand::ShowSelection(bool afterRedo)
+{
+    // Elements a step took out are no longer there to select.
+    const clsElements* siblings = mLayer && mLayer->HasSubElements() ? &mLayer->SubElements() : nullptr;
+    const std::vector<ElementPtr>& wanted
+        = afterRedo && !mSelectedAfterRedo.empty() ? mSelectedAfterRedo : mSelected;
+    std::vector<ElementPtr> present;
+    for (const ElementPtr& e : wanted)
+        if (siblings && siblings->ItemExist(e->IDKey) == e)
+            present.push_back(e);
+    mDocument.Selected().SelectElements(mLayer, present, Selection::Origin::Program);
+}
