@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 EditorViews::EditorViews(
     EditorDocument& document, const ApplicationValues& values, EditorDialogs& dialogs)
     : mHome(std::make_unique<QWidget>())
@@ -65,19 +67,23 @@ void EditorViews::BindTree(EditorDocument& document)
     EditorDocument* doc = &document;
     QObject::connect(view, &ObjectTreeView::NodesSelected, context,
         [doc, selection](const std::vector<std::string>& keys, const std::string& current) {
-            // Elements of the current node's layer go together; the rest is left out.
-            const ElementPtr layer = Selection::Resolve(doc->Document(), current).layer;
-            std::vector<ElementPtr> elements;
-            for (const std::string& key : keys)
-                if (key != current && NodeKeyKind(key) == 'E')
-                    if (const ElementPtr e = Selection::Resolve(doc->Document(), key).element)
-                        elements.push_back(e);
-            const ElementPtr last = Selection::Resolve(doc->Document(), current).element;
-            if (!last) {
-                selection->SelectNode(current, Selection::Origin::Tree);
+            // The current node, unless a Ctrl+click took it away: then the last one selected.
+            std::string last = current;
+            if (std::find(keys.begin(), keys.end(), current) == keys.end())
+                last = keys.empty() ? std::string() : keys.back();
+            const ElementPtr lastElement = Selection::Resolve(doc->Document(), last).element;
+            if (!lastElement || NodeKeyKind(last) != 'E') {
+                selection->SelectNode(last, Selection::Origin::Tree);
                 return;
             }
-            elements.push_back(last);
+            // Elements of the current node's layer go together; the rest is left out.
+            const ElementPtr layer = Selection::Resolve(doc->Document(), last).layer;
+            std::vector<ElementPtr> elements;
+            for (const std::string& key : keys)
+                if (key != last && NodeKeyKind(key) == 'E')
+                    if (const ElementPtr e = Selection::Resolve(doc->Document(), key).element)
+                        elements.push_back(e);
+            elements.push_back(lastElement);
             selection->SelectElements(layer, elements, Selection::Origin::Tree);
         });
     QObject::connect(view, &ObjectTreeView::MouseDown, context,

@@ -67,7 +67,8 @@ std::string GroupCommand::SelectionAfterRedo() const
 void GroupCommand::ShowSelection(bool afterRedo)
 {
     // Elements a step took out are no longer there to select.
-    const clsElements* siblings = mLayer && mLayer->HasSubElements() ? &mLayer->SubElements() : nullptr;
+    const clsElements* siblings
+        = mLayer && mLayer->HasSubElements() ? &mLayer->SubElements() : nullptr;
     const std::vector<ElementPtr>& wanted
         = afterRedo && !mSelectedAfterRedo.empty() ? mSelectedAfterRedo : mSelected;
     std::vector<ElementPtr> present;

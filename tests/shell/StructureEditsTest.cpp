@@ -167,4 +167,38 @@ TEST_F(StructureEdits, AClickInTheHistoryGoesToThatStep)
     EXPECT_FALSE(window->Doc().Modified());
 }
 
+TEST_F(StructureEdits, DeleteAndDuplicateTakeEverySelectedElement)
+{
+    Open();
+    const std::string original = Text();
+    Click("Emap|Lmain_menu");
+    const QPoint music = Reveal("Emusic|Lmain_menu").Rect().center();
+    QTest::mouseClick(window->tvwObjects->viewport(), Qt::LeftButton, Qt::ControlModifier, music);
+    QApplication::processEvents();
+    ASSERT_EQ(window->Doc().Selected().Elements().size(), 2u);
+    // Each copy right after its original; the copies are selected.
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_D), window->tvwObjects);
+    const std::vector<std::string> names = Names("main_menu");
+    const auto at = [&](const char* name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    EXPECT_EQ(at("map_2"), at("map") + 1);
+    EXPECT_EQ(at("music_2"), at("music") + 1);
+    std::vector<std::string> selected;
+    for (const ElementPtr& e : window->Doc().Selected().Elements())
+        selected.push_back(e->strName);
+    EXPECT_EQ(selected, (std::vector<std::string> { "map_2", "music_2" }));
+    EXPECT_EQ(window->Doc().UndoStack().undoText(), QStringLiteral("Duplicate 2 elements"));
+    // Delete takes both copies in one step.
+    Keys(QKeySequence(Qt::Key_Delete), window->tvwObjects);
+    EXPECT_EQ(Find("Emap_2|Lmain_menu"), nullptr);
+    EXPECT_EQ(Find("Emusic_2|Lmain_menu"), nullptr);
+    EXPECT_EQ(window->Doc().UndoStack().undoText(), QStringLiteral("Remove 2 elements"));
+    Keys(QKeySequence::Undo);
+    EXPECT_NE(Find("Emap_2|Lmain_menu"), nullptr);
+    EXPECT_NE(Find("Emusic_2|Lmain_menu"), nullptr);
+    UndoAll();
+    EXPECT_EQ(Text(), original);
+}
+
 } // namespace
