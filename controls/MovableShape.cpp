@@ -488,6 +488,7 @@ void MovableShape::HandlePress(int index, QMouseEvent* event)
     NotePointer(event->globalPosition());
     if (event->button() != Qt::LeftButton)
         return;
+    mPressModifiers = event->modifiers();
     BeginDrag(event->position());
 }
 
@@ -496,6 +497,7 @@ void MovableShape::HandleMove(int index, QMouseEvent* event)
     NotePointer(event->globalPosition());
     if (event->buttons() != Qt::LeftButton)
         return;
+    mDragModifiers = event->modifiers() | mPressModifiers;
     DragStep(index, event->position());
 }
 
@@ -526,6 +528,7 @@ void MovableShape::mousePressEvent(QMouseEvent* event)
     mBodyPressGlobal = event->globalPosition();
     mBodyPressInContainer = mapToParent(event->position()).toPoint();
     mBodyPressModifiers = event->modifiers();
+    mPressModifiers = event->modifiers();
 }
 
 bool MovableShape::TakeBodyEvent(QMouseEvent* event)
@@ -549,6 +552,7 @@ void MovableShape::mouseMoveEvent(QMouseEvent* event)
         bBodyDragging = true;
         BeginDrag(mBodyPressInShape);
     }
+    mDragModifiers = event->modifiers() | mPressModifiers;
     DragStep(8, event->position());
 }
 
@@ -642,9 +646,13 @@ void MovableShape::DragStep(int index, const QPointF& pixelsInPart)
         if (!mLockHeightResize)
             SetHeight(Height() - dy);
         break;
-    case 8:
-        Move(Left() - dx, Top() - dy);
+    case 8: {
+        QPointF to(Left() - dx, Top() - dy);
+        if (mMoveSnap)
+            to = mMoveSnap(to, mDragModifiers);
+        Move(to.x(), to.y());
         break;
+    }
     default:
         break;
     }

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <functional>
+
 #include <array>
 #include <optional>
 
@@ -78,6 +80,13 @@ public:
     // HandlesOutside that rectangle less one handle on every side. A negative size is refused.
     QRectF FrameRect() const;
     bool SetFrameRect(const QRectF& frame);
+
+    // While the body or the centre handle is dragged: where the control goes, given where the
+    // pointer would take it (its left and top in the container's units) and the keys held (now
+    // or at the press). Unset,
+    // it goes where the pointer takes it.
+    using MoveSnap = std::function<QPointF(QPointF proposed, Qt::KeyboardModifiers keys)>;
+    void SetMoveSnap(MoveSnap snap) { mMoveSnap = std::move(snap); }
 
     // The handle with the given index (0 to 8), or null.
     QWidget* shpMove(int index) const;
@@ -161,6 +170,11 @@ private:
     QPointF mBodyPressGlobal;
     QPoint mBodyPressInContainer;
     Qt::KeyboardModifiers mBodyPressModifiers;
+    // The keys of the pointer move being handled, and those held at the press: a key held when
+    // the drag began counts for all of it.
+    Qt::KeyboardModifiers mDragModifiers;
+    Qt::KeyboardModifiers mPressModifiers;
+    MoveSnap mMoveSnap;
 
     bool bBodyCursor = false; // the container shows the move pointer for us
     std::optional<QCursor> mContainerCursor;

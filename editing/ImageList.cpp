@@ -192,3 +192,47 @@ QList<QIcon> MakeMainImageList()
            << TurnArrow(true); // 24 redo
     return images;
 }
+
+QIcon ArrangeIcon(int kind)
+{
+    QPixmap p = Blank();
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing, false);
+    const QColor line(200, 40, 40);
+    const QColor box(60, 100, 170);
+    const bool across = kind < 3 || kind == 6;
+    // Two boxes of different lengths, and the line they are aligned on (or spread along).
+    const auto rect = [&](int a, int b, int c, int d) {
+        g.fillRect(across ? QRect(a, b, c, d) : QRect(b, a, d, c), box);
+    };
+    const auto rule = [&](int at) {
+        g.setPen(line);
+        if (across)
+            g.drawLine(at, 1, at, kSize - 2);
+        else
+            g.drawLine(1, at, kSize - 2, at);
+    };
+    switch (kind % 3 + (kind >= 6 ? 3 : 0)) {
+    case 0:
+        rect(3, 4, 10, 4);
+        rect(3, 12, 14, 4);
+        rule(2);
+        break;
+    case 1:
+        rect(5, 4, 10, 4);
+        rect(3, 12, 14, 4);
+        rule(10);
+        break;
+    case 2:
+        rect(7, 4, 10, 4);
+        rect(3, 12, 14, 4);
+        rule(17);
+        break;
+    default:
+        rect(2, 5, 4, 10);
+        rect(8, 5, 4, 10);
+        rect(14, 5, 4, 10);
+        break;
+    }
+    return QIcon(p);
+}

@@ -22,3 +22,7 @@ enum ImagePosition {
 };
 
 QList<QIcon> MakeMainImageList();
+
+// The pictures of the align and distribute commands: 0 to 5 align left, centres, right, top,
+// middles, bottom; 6 and 7 distribute across and down.
+QIcon ArrangeIcon(int kind);

@@ -145,6 +145,12 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     setCentralWidget(splMain);
 
     connect(&mViews->Tool(), &SelectionTool::PointerPositionText, stbPanel1, &QLabel::setText);
+    // While elements move, how far they are from their neighbours.
+    stbDistances = new QLabel(this);
+    stbDistances->setObjectName(QStringLiteral("stbDistances"));
+    stbDistances->setFont(VerdanaFont());
+    statusBar()->addWidget(stbDistances);
+    connect(&mViews->Tool(), &SelectionTool::DistancesText, stbDistances, &QLabel::setText);
     connect(&mViews->Preview(), &PreviewController::LayerNameText, stbPanel2, &QLabel::setText);
     connect(&mDocument, &EditorDocument::ModifiedChanged, this, &QWidget::setWindowModified);
     stbProblems = new QLabel(this);

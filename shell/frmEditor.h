@@ -92,8 +92,10 @@ public:
     QPushButton* cmdKeepMine = nullptr;
 
     QToolBar* tlbMain = nullptr;
+    QToolBar* tlbArrange = nullptr; // align and distribute
     QLabel* stbPanel1 = nullptr;
     QLabel* stbPanel2 = nullptr;
+    QLabel* stbDistances = nullptr; // the gaps around what is being moved
     Splitter* splMain = nullptr;
     Splitter* splInfo = nullptr;
     Splitter* splProperty = nullptr;
@@ -122,6 +124,8 @@ private:
     void BuildZoomBox();
     void ShowZoom(int percent);
     void ShowHistory();
+    void ApplyGrid();
+    void BuildArrangeCommands(QMenu* edit);
     // A menu command: what was typed into the grid is stored first.
     QAction* AddCommand(QMenu* menu, const char* name, const QString& text,
         const QList<QKeySequence>& keys, std::function<void()> run);

@@ -5,9 +5,12 @@
 #include "Browser.h"
 
 #include "editing/EditorViews.h"
+#include "editing/ImageList.h"
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
+#include "editing/commands/EditCommand.h"
 #include "editing/panels/StructureMenus.h"
+#include "editing/preview/Arranging.h"
 #include "editing/preview/SelectionTool.h"
 #include "editing/tree/ObjectTreeView.h"
 #include "editing/tree/TreeSearch.h"
@@ -22,6 +25,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QUndoView>
 #include <QUrl>
 
@@ -113,6 +117,7 @@ void frmEditor::BuildMenuBar()
     QAction* selectAll = AddCommand(edit, "actSelectAll", QStringLiteral("Select &All"),
         QKeySequence::keyBindings(QKeySequence::SelectAll), [this] { mViews->Tool().SelectAll(); });
     edit->addSeparator();
+    BuildArrangeCommands(edit);
     using Order = StructureMenus::Order;
     const struct {
         const char* name;
@@ -159,6 +164,24 @@ void frmEditor::BuildMenuBar()
             pctTemplate->SetZoomPercent(
                 pctTemplate->FitPercent(pctTemplateArea->maximumViewportSize()));
         });
+    view->addSeparator();
+    // Snapping and the grid are the user's choice, kept between runs.
+    QAction* snap = AddCommand(view, "actSnap", QStringLiteral("&Snap"), {}, [this] {
+        const bool on = MenuAction(QStringLiteral("actSnap"))->isChecked();
+        mViews->Tool().SetSnapping(on);
+        mSettingsKeys.Set("Snap", on ? "1" : "0");
+    });
+    snap->setCheckable(true);
+    snap->setChecked(mSettingsKeys.Get("Snap").value_or("1") != "0");
+    mViews->Tool().SetSnapping(snap->isChecked());
+    QAction* grid = AddCommand(view, "actShowGrid", QStringLiteral("Show &Grid"), {}, [this] {
+        const bool on = MenuAction(QStringLiteral("actShowGrid"))->isChecked();
+        mSettingsKeys.Set("ShowGrid", on ? "1" : "0");
+        ApplyGrid();
+    });
+    grid->setCheckable(true);
+    grid->setChecked(mSettingsKeys.Get("ShowGrid").value_or("0") == "1");
+    ApplyGrid();
     view->addSeparator();
     // Every step of the session, by its text; a click goes back or forward to it.
     AddCommand(view, "actHistory", QStringLiteral("&History"), {}, [this] { ShowHistory(); });
@@ -228,4 +251,53 @@ void frmEditor::ShowHistory()
     wndHistory->show();
     wndHistory->raise();
     wndHistory->activateWindow();
+}
+
+void frmEditor::ApplyGrid()
+{
+    // The grid's step in template pixels, from Settings.ini (GridSize, 10 when not set).
+    bool ok = false;
+    int step = QString::fromStdString(mSettingsKeys.Get("GridSize").value_or("10")).toInt(&ok);
+    if (!ok || step < 2)
+        step = 10;
+    mViews->Tool().SetGrid(step, MenuAction(QStringLiteral("actShowGrid"))->isChecked());
+}
+
+void frmEditor::BuildArrangeCommands(QMenu* edit)
+{
+    // Edit > Align, and the same on a small toolbar of their own.
+    QMenu* align = edit->addMenu(QStringLiteral("&Align"));
+    tlbArrange = addToolBar(QStringLiteral("tlbArrange"));
+    tlbArrange->setObjectName(QStringLiteral("tlbArrange"));
+    tlbArrange->setMovable(false);
+    tlbArrange->setIconSize(QSize(20, 20));
+    const struct {
+        const char* name;
+        const char* text;
+        int kind; // an Alignment, or 6 + a Distribution
+    } commands[] = {
+        { "actAlignLeft", "&Left Edges", 0 },
+        { "actAlignCentres", "Horizontal &Centres", 1 },
+        { "actAlignRight", "&Right Edges", 2 },
+        { "actAlignTop", "&Top Edges", 3 },
+        { "actAlignMiddles", "&Vertical Centres", 4 },
+        { "actAlignBottom", "&Bottom Edges", 5 },
+        { "actDistributeAcross", "Distribute &Horizontally", 6 },
+        { "actDistributeDown", "Distribute V&ertically", 7 },
+    };
+    for (const auto& c : commands) {
+        if (c.kind == 6)
+            align->addSeparator();
+        const int kind = c.kind;
+        QAction* action = AddCommand(align, c.name, QLatin1String(c.text), {}, [this, kind] {
+            std::unique_ptr<EditCommand> step = kind < 6
+                ? AlignSelected(mDocument, static_cast<Alignment>(kind))
+                : DistributeSelected(mDocument, static_cast<Distribution>(kind - 6));
+            if (step)
+                mDocument.Submit(std::move(step), QStringLiteral("Align"));
+        });
+        action->setIcon(ArrangeIcon(kind));
+        action->setToolTip(QString(QLatin1String(c.text)).remove(QLatin1Char('&')));
+        tlbArrange->addAction(action);
+    }
 }

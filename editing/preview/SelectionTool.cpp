@@ -2,6 +2,7 @@
 
 #include "PreviewController.h"
 #include "SelectionMarks.h"
+#include "Snapping.h"
 #include "controls/MovableShape.h"
 #include "document/Numbers.h"
 #include "editing/EditorDocument.h"
@@ -17,7 +18,18 @@
 #include <QRubberBand>
 #include <QScrollArea>
 
+#include <algorithm>
 #include <cmath>
+
+// What a move snaps to, made when it starts.
+struct SelectionTool::SnapState {
+    SnapTargets targets;
+    std::vector<QRect> others; // the boxes that stay
+    QRect box; // the moving elements' box when the move started
+    QPointF start; // the frame's place when the drag started (widget pixels)
+    QPoint offset; // the snapped offset of the drag so far (template pixels)
+    bool snapped = false; // offset holds what the last step gave
+};
 
 namespace {
 
@@ -66,6 +78,8 @@ SelectionTool::SelectionTool(EditorDocument& document, PreviewController& contro
     for (int i = 0; i <= 8; ++i)
         if (QWidget* handle = tool.shpMove(i))
             handle->installEventFilter(this);
+    tool.SetMoveSnap(
+        [this](QPointF proposed, Qt::KeyboardModifiers keys) { return SnapDrag(proposed, keys); });
     connect(&tool, &MovableShape::StartMove, this, &SelectionTool::StartMove);
     connect(&tool, &MovableShape::Change, this, &SelectionTool::Change);
     connect(
@@ -75,6 +89,61 @@ SelectionTool::SelectionTool(EditorDocument& document, PreviewController& contro
 }
 
 SelectionTool::~SelectionTool() = default;
+
+void SelectionTool::SetGrid(int step, bool shown)
+{
+    mGridStep = shown && step > 0 ? step : 0;
+    mMarks->SetGrid(mGridStep);
+}
+
+void SelectionTool::PrepareSnap(const std::vector<ElementPtr>& moving)
+{
+    mSnap = std::make_unique<SnapState>();
+    for (const ElementPtr& e : moving)
+        if (e->Width > 0 && e->Height > 0)
+            mSnap->box = mSnap->box.united(QRect(e->X, e->y, e->Width, e->Height));
+    for (const ElementPtr& layer : ShownLayers()) {
+        if (!layer->HasSubElements())
+            continue;
+        for (const ElementPtr& e : layer->SubElements())
+            if (e->Width > 0 && e->Height > 0
+                && std::find(moving.begin(), moving.end(), e) == moving.end())
+                mSnap->others.emplace_back(e->X, e->y, e->Width, e->Height);
+    }
+    mSnap->targets = TargetsOf(
+        mSnap->others, QSize(mPreview.Surface().Width(), mPreview.Surface().Height()), mGridStep);
+}
+
+QPointF SelectionTool::SnapDrag(QPointF proposed, Qt::KeyboardModifiers keys)
+{
+    if (!mSnap || !mDragging)
+        return proposed;
+    const QPoint free = TemplateOffset((proposed - mSnap->start).toPoint());
+    SnapResult r { free.x(), free.y(), {}, {} };
+    if (mSnapping && !(keys & Qt::AltModifier) && !mSnap->box.isEmpty())
+        r = Snap(mSnap->box, free.x(), free.y(), mSnap->targets, 5.0 / mPreview.Scale());
+    mSnap->offset = QPoint(r.dx, r.dy);
+    mSnap->snapped = true;
+    mMarks->SetGuides(QList<int>(r.guidesX.begin(), r.guidesX.end()),
+        QList<int>(r.guidesY.begin(), r.guidesY.end()));
+    ShowDistances(mSnap->box.translated(r.dx, r.dy));
+    return mSnap->start + QPointF(r.dx * mPreview.Scale(), r.dy * mPreview.Scale());
+}
+
+void SelectionTool::ShowDistances(const QRect& box)
+{
+    const Gaps g = GapsAround(box, mSnap->others);
+    const auto text = [](int gap) { return gap < 0 ? QStringLiteral("-") : QString::number(gap); };
+    Q_EMIT DistancesText(QStringLiteral("\u2190 %1  \u2192 %2  \u2191 %3  \u2193 %4")
+                             .arg(text(g.left), text(g.right), text(g.up), text(g.down)));
+}
+
+void SelectionTool::EndSnap()
+{
+    mSnap.reset();
+    mMarks->SetGuides({}, {});
+    Q_EMIT DistancesText(QString());
+}
 
 void SelectionTool::SetLockMove(bool locked)
 {
@@ -283,8 +352,11 @@ void SelectionTool::StartMove()
     mDragging = true;
     mDragStart = mTool.pos();
     mDragBase.clear();
-    for (const ElementPtr& e : Moving())
+    const std::vector<ElementPtr> moving = Moving();
+    for (const ElementPtr& e : moving)
         mDragBase.emplace_back(e, QPoint(e->XProperty, e->YProperty));
+    PrepareSnap(moving);
+    mSnap->start = QPointF(mTool.pos());
 }
 
 bool SelectionTool::eventFilter(QObject* watched, QEvent* event)
@@ -316,7 +388,8 @@ bool SelectionTool::eventFilter(QObject* watched, QEvent* event)
     // While the tool is dragged, the preview shows the elements where the release would put
     // them.
     if (watched == &mTool && type == QEvent::Move && mDragging && !mDragBase.empty()) {
-        const QPoint offset = TemplateOffset(mTool.pos() - mDragStart);
+        const QPoint offset
+            = mSnap && mSnap->snapped ? mSnap->offset : TemplateOffset(mTool.pos() - mDragStart);
         std::vector<const clsElement*> moving;
         for (const auto& [e, base] : mDragBase)
             moving.push_back(e.get());
@@ -340,8 +413,11 @@ void SelectionTool::Change(int, int, int, int, int offsetX, int offsetY)
     }
     mDragging = false;
     // The release that moved nothing still writes where an element was drawn, when it lacks its
-    // x or y; otherwise it is no step, and only the frame goes back.
-    const QPoint offset = TemplateOffset(QPoint(offsetX, offsetY));
+    // x or y; otherwise it is no step, and only the frame goes back. A snapped drag goes where
+    // the guides showed.
+    const QPoint offset
+        = mSnap && mSnap->snapped ? mSnap->offset : TemplateOffset(QPoint(offsetX, offsetY));
+    EndSnap();
     std::vector<std::unique_ptr<EditCommand>> moves;
     for (const auto& [e, base] : bases) {
         const std::int64_t x = static_cast<std::int64_t>(base.x()) + offset.x();
@@ -392,17 +468,34 @@ bool SelectionTool::Nudge(QKeyEvent* event)
         || (event->modifiers() & ~Qt::ShiftModifier & ~Qt::KeypadModifier))
         return false;
     const int step = (event->modifiers() & Qt::ShiftModifier) ? 10 : 1;
+    // A nudge stops where the moving box meets an edge, a centre or a grid line on the way.
+    if (mSnapping) {
+        PrepareSnap(moving);
+        if (!mSnap->box.isEmpty()) {
+            const SnapResult r = SnapNudge(mSnap->box, dx * step, dy * step, mSnap->targets);
+            dx = r.dx;
+            dy = r.dy;
+            mMarks->SetGuides(QList<int>(r.guidesX.begin(), r.guidesX.end()),
+                QList<int>(r.guidesY.begin(), r.guidesY.end()));
+            ShowDistances(mSnap->box.translated(r.dx, r.dy));
+        } else {
+            dx *= step;
+            dy *= step;
+        }
+        mSnap.reset();
+    } else {
+        dx *= step;
+        dy *= step;
+    }
     std::vector<std::unique_ptr<EditCommand>> nudges;
     for (const ElementPtr& element : moving) {
         // From where it stands in the document, so that quick presses add up before a redraw.
         const PropertyPtr px = element->Properties.PropertyExist("x");
         const PropertyPtr py = element->Properties.PropertyExist("y");
         const std::int64_t x
-            = (px ? static_cast<std::int64_t>(LeadingNumber(px->value)) : element->XProperty)
-            + static_cast<std::int64_t>(dx) * step;
+            = (px ? static_cast<std::int64_t>(LeadingNumber(px->value)) : element->XProperty) + dx;
         const std::int64_t y
-            = (py ? static_cast<std::int64_t>(LeadingNumber(py->value)) : element->YProperty)
-            + static_cast<std::int64_t>(dy) * step;
+            = (py ? static_cast<std::int64_t>(LeadingNumber(py->value)) : element->YProperty) + dy;
         nudges.push_back(std::make_unique<MoveElementCommand>(
             mDocument, element, x, y, MoveElementCommand::Kind::Nudge, event->timestamp()));
     }

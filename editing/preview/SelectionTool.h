@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 
 #include <memory>
@@ -43,9 +44,17 @@ public:
 
     SelectionMarks& Marks() { return *mMarks; }
 
+    // Drags and nudges snap to the edges and centres of the other elements and of the
+    // background, within 5 screen pixels (Alt held: not); a grid, when shown, snaps too.
+    void SetSnapping(bool on) { mSnapping = on; }
+    bool Snapping() const { return mSnapping; }
+    void SetGrid(int step, bool shown);
+
 Q_SIGNALS:
     // The first panel of the status bar: the pointer in template pixels.
     void PointerPositionText(const QString& text);
+    // While moving: how far the moving elements are from their nearest neighbours ("" after).
+    void DistancesText(const QString& text);
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +79,12 @@ private:
     QPoint TemplateOffset(QPoint widgetOffset) const;
     void ScrollIntoView(const QRect& widgetRect);
     void StartMove();
+    // Where the frame goes during a drag, snapped.
+    QPointF SnapDrag(QPointF proposed, Qt::KeyboardModifiers keys);
+    // What the moving elements snap to and their box, as they stand now.
+    void PrepareSnap(const std::vector<ElementPtr>& moving);
+    void ShowDistances(const QRect& box);
+    void EndSnap();
     void Change(int left, int top, int width, int height, int offsetX, int offsetY);
 
     EditorDocument& mDocument;
@@ -83,6 +98,10 @@ private:
     QPoint mDragStart;
     // Each moving element's XProperty, YProperty when the drag began.
     std::vector<std::pair<ElementPtr, QPoint>> mDragBase;
+    bool mSnapping = true;
+    int mGridStep = 0; // when the grid is shown
+    struct SnapState;
+    std::unique_ptr<SnapState> mSnap;
     // A press on an empty spot that may become a rubber band (preview pixels of the widget).
     bool mBandPressed = false;
     bool mBanding = false;

@@ -75,6 +75,8 @@ protected:
         document.SetDialogs(&dialogs);
         views = std::make_unique<EditorViews>(document, values, dialogs);
         widgets = views.get();
+        // Drags go where the pointer takes them, unless a test asks for snapping.
+        views->Tool().SetSnapping(false);
         layout->addWidget(widgets->pctTemplate);
         layout->addWidget(widgets->tvwObjects);
         layout->addWidget(widgets->pgrProperty);
@@ -230,7 +232,10 @@ protected:
 
     std::string Raw(const char* layer, const char* element, const char* property) const
     {
-        PropertyPtr p = Element(layer, element)->Properties.PropertyExist(property);
+        const ElementPtr e = doc.Layers().Item(layer)->SubElements().ItemExist(element);
+        if (!e)
+            return "(no element)";
+        PropertyPtr p = e->Properties.PropertyExist(property);
         return p ? p->value : std::string("(none)");
     }
 

@@ -24,7 +24,8 @@ protected:
     void ClickPreview(QPoint pixel, Qt::KeyboardModifiers keys = {})
     {
         PointerDriver pointer(window.get());
-        const QPoint at = pointer.At(widgets->pctTemplate, widgets->pctTemplate->ToWidget(pixel) + QPoint(1, 1));
+        const QPoint at = pointer.At(
+            widgets->pctTemplate, widgets->pctTemplate->ToWidget(pixel) + QPoint(1, 1));
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, keys, at);
         Settle();
     }

@@ -52,7 +52,8 @@ protected:
         SetProgramFolder(folder / "program");
         SetUserConfigFolder(folder / "user");
         std::filesystem::create_directories(folder.Path() / "program");
-        folder.Write("program/Settings.ini", folder / "skin" + "\r\n");
+        // Drags go where the pointer takes them, unless a test asks for snapping.
+        folder.Write("program/Settings.ini", folder / "skin" + "\r\nSnap=0\r\n");
         dialogs = std::make_shared<ScriptedDialogs>();
         window = std::make_unique<frmEditor>(dialogs);
         window->show();

@@ -201,4 +201,54 @@ TEST_F(StructureEdits, DeleteAndDuplicateTakeEverySelectedElement)
     EXPECT_EQ(Text(), original);
 }
 
+TEST_F(StructureEdits, AlignAndDistributeFromTheirToolbar)
+{
+    Open();
+    const std::string original = Text();
+    // navigate (30,112), map (285,112), music (540,112), phone (30,256): buttons of one size.
+    Click("Emap|Lmain_menu");
+    for (const char* key : { "Ephone|Lmain_menu", "Enavigate|Lmain_menu" })
+        QTest::mouseClick(window->tvwObjects->viewport(), Qt::LeftButton, Qt::ControlModifier,
+            Reveal(key).Rect().center());
+    QApplication::processEvents();
+    ASSERT_EQ(window->Doc().Selected().Elements().size(), 3u);
+    const auto press = [this](const char* name) {
+        QAction* action = window->MenuAction(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        QTest::mouseClick(window->tlbArrange->widgetForAction(action), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    // To the current one, navigate: its top (112) and its left (30).
+    press("actAlignTop");
+    EXPECT_EQ(Raw("main_menu", "phone", "y"), "112");
+    EXPECT_EQ(Raw("main_menu", "map", "y"), "112");
+    EXPECT_EQ(window->Doc().UndoStack().undoText(), QStringLiteral("Align top of 3 elements"));
+    press("actAlignLeft");
+    EXPECT_EQ(Raw("main_menu", "map", "x"), "30");
+    EXPECT_EQ(Raw("main_menu", "phone", "x"), "30");
+    Keys(QKeySequence::Undo);
+    Keys(QKeySequence::Undo);
+    EXPECT_EQ(Text(), original);
+
+    // Spread across: navigate (30) and music (540) stay, map goes back between them.
+    Click("Emap|Lmain_menu");
+    TypeValue("x", "100");
+    Click("Enavigate|Lmain_menu");
+    for (const char* key : { "Emusic|Lmain_menu", "Emap|Lmain_menu" })
+        QTest::mouseClick(window->tvwObjects->viewport(), Qt::LeftButton, Qt::ControlModifier,
+            Reveal(key).Rect().center());
+    QApplication::processEvents();
+    ASSERT_EQ(Raw("main_menu", "map", "x"), "100");
+    {
+        QAction* move = window->MenuAction(QStringLiteral("actDistributeAcross"));
+        QTest::mouseClick(window->tlbArrange->widgetForAction(move), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Raw("main_menu", "navigate", "x"), "30");
+    EXPECT_EQ(Raw("main_menu", "music", "x"), "540");
+    EXPECT_EQ(Raw("main_menu", "map", "x"), "285");
+    UndoAll();
+    EXPECT_EQ(Text(), original);
+}
+
 } // namespace
