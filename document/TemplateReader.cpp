@@ -1,6 +1,7 @@
 #include "TemplateReader.h"
 
 #include "PlatformFile.h"
+#include "PropertyArena.h"
 #include "TemplateTokenizer.h"
 #include "Text.h"
 
@@ -105,20 +106,47 @@ bool HasContent(std::string_view line)
 
 namespace {
 
-void ShrinkLists(clsElements& list)
+// The line with every tab and CR removed and its blanks trimmed, in a buffer that is reused.
+std::string_view ScriptLineText(std::string& buffer, std::string_view line)
 {
-    std::vector<clsElements*> pending { &list };
-    while (!pending.empty()) {
-        clsElements* l = pending.back();
-        pending.pop_back();
-        l->ShrinkToFit();
-        for (const ElementPtr& e : *l) {
-            e->Properties.ShrinkToFit();
-            if (e->HasSubElements())
-                pending.push_back(&e->SubElements());
-        }
-    }
+    buffer.clear();
+    for (char c : line)
+        if (c != '\t' && c != '\r')
+            buffer += c;
+    return TrimBlanks(buffer);
 }
+
+// The attributes of one tag line, gathered so that their element takes them in one step.
+class PendingAttributes {
+public:
+    void Add(std::string_view name, std::string_view value)
+    {
+        mEntries.push_back({ mBytes.size(), name.size(), value.size() });
+        mBytes += name;
+        mBytes += value;
+    }
+    void MoveTo(clsProperties& properties, const std::shared_ptr<PropertyArena>& arena)
+    {
+        if (mEntries.empty())
+            return;
+        properties.Reserve(static_cast<std::size_t>(properties.Count()) + mEntries.size());
+        const std::string_view bytes = mBytes;
+        for (const Entry& e : mEntries)
+            properties.Add(arena, bytes.substr(e.at, e.nameSize),
+                bytes.substr(e.at + e.nameSize, e.valueSize));
+        mEntries.clear();
+        mBytes.clear();
+    }
+
+private:
+    struct Entry {
+        std::size_t at;
+        std::size_t nameSize;
+        std::size_t valueSize;
+    };
+    std::vector<Entry> mEntries;
+    std::string mBytes;
+};
 
 } // namespace
 
@@ -152,8 +180,12 @@ void ReadTemplateText(
     };
     std::string lowerTag;
     std::string attrName;
-    std::string value;
+    std::string_view value;
     std::string scriptLine;
+    PendingAttributes pending;
+    // What this read makes: its properties share one arena, and its lists are trimmed at the end.
+    const auto arena = std::make_shared<PropertyArena>();
+    std::vector<clsElement*> made;
 
     while (tok.NextLine()) {
         std::int64_t p = tok.FindSignificantChar(1);
@@ -161,8 +193,8 @@ void ReadTemplateText(
             p = 1;
         if (tok.At(p) != '<') {
             if (st.script && st.current) {
-                scriptLine = RemoveChars(tok.Line(), "\t\r");
-                st.current->Properties.Add("ScriptLine", TrimBlanks(scriptLine));
+                st.current->Properties.Add(
+                    arena, kScriptLineKey, ScriptLineText(scriptLine, tok.Line()));
             } else if (HasContent(tok.Line())) {
                 notKept();
             }
@@ -192,7 +224,9 @@ void ReadTemplateText(
         auto addToContainer = [&] {
             st.current
                 = st.container ? st.container->SubElements().Add(nameText, tagText) : nullptr;
-            if (!st.current)
+            if (st.current)
+                made.push_back(st.current.get());
+            else
                 notKept();
         };
 
@@ -207,7 +241,8 @@ void ReadTemplateText(
         case Tag::Container: {
             ElementPtr e = topLevel().Add(tag == Tag::Var ? std::string_view() : nameText, tagText);
             e->bExternal = bExternal;
-            st.container = st.current = e;
+            made.push_back(e.get());
+            st.container = st.current = std::move(e);
             break;
         }
         case Tag::ContainerEnd:
@@ -225,10 +260,11 @@ void ReadTemplateText(
             if (!st.container) {
                 ElementPtr e = document.Layers().Add(nameText, tagText);
                 e->bExternal = bExternal;
-                st.container = st.current = e;
+                st.container = st.current = std::move(e);
             } else {
                 st.current = st.container->SubElements().Add(nameText, tagText);
             }
+            made.push_back(st.current.get());
             break;
         case Tag::ScriptEnd:
             st.script = false;
@@ -244,7 +280,8 @@ void ReadTemplateText(
                 = tag == Tag::Template ? document.Templates() : document.Fonts();
             ElementPtr e = definitions.Add(nameText, tagText);
             e->bExternal = bExternal;
-            st.current = e;
+            made.push_back(e.get());
+            st.current = std::move(e);
             break;
         }
         case Tag::Other:
@@ -264,7 +301,7 @@ void ReadTemplateText(
             LowerInto(attrName, read);
             if (!attrName.empty() && attrName != "/") {
                 if (st.current)
-                    st.current->Properties.Add(attrName, value);
+                    pending.Add(attrName, value);
                 else
                     notKept();
             }
@@ -275,12 +312,16 @@ void ReadTemplateText(
             if (p == before && tok.Line().data() == lineBefore && attrName.empty())
                 ++p;
         }
+        if (st.current)
+            pending.MoveTo(st.current->Properties, arena);
     }
-    // Lists read whole grow no more: the room kept for more items goes back.
-    ShrinkLists(document.Layers());
-    ShrinkLists(document.Templates());
-    ShrinkLists(document.Fonts());
-    ShrinkLists(document.Headers());
+    // The lists this read filled grow no more: the room kept for more items goes back. The
+    // document's own lists keep theirs, for the files read after this one.
+    for (clsElement* e : made) {
+        e->Properties.ShrinkToFit();
+        if (e->HasSubElements())
+            e->SubElements().ShrinkToFit();
+    }
 }
 
 bool ReadFileBytes(const std::string& fileName, std::string& bytes)

@@ -1,13 +1,56 @@
 #include "clsProperties.h"
 
+#include "PropertyArena.h"
+
+namespace {
+
+// A property made alone (by an edit, not by a read) together with the room of its key.
+struct LoneProperty {
+    explicit LoneProperty(std::size_t keyLength)
+        : key(std::make_unique<PropertyKeyText[]>(PropertyKeyText::Units(keyLength)))
+    {
+    }
+    std::unique_ptr<PropertyKeyText[]> key;
+    clsProperty property;
+};
+
+} // namespace
+
+void clsProperties::Counted(const clsProperty& p)
+{
+    if (p.Key() == kScriptLineKey)
+        ++mScriptLines;
+}
+
 PropertyPtr clsProperties::Add(std::string_view key, std::string_view value)
 {
-    auto p = std::make_shared<clsProperty>();
-    p->value = std::string(value);
-    AddUnique(p, key);
-    if (p->Key() == kScriptLineKey)
-        ++mScriptLines;
+    std::string suffixed;
+    const std::string_view unique = UniqueKey(key, suffixed);
+    auto lone = std::make_shared<LoneProperty>(unique.size());
+    lone->property.mKey = PropertyKeyText::Place(lone->key.get(), unique);
+    lone->property.value = std::string(value);
+    PropertyPtr p(lone, &lone->property);
+    Counted(*p);
+    Append(p);
     return p;
+}
+
+const PropertyPtr& clsProperties::Add(
+    const std::shared_ptr<PropertyArena>& arena, std::string_view key, std::string_view value)
+{
+    std::string suffixed;
+    PropertyPtr p = PropertyArena::Make(arena, UniqueKey(key, suffixed), value);
+    Counted(*p);
+    Append(std::move(p));
+    return *(end() - 1);
+}
+
+const clsProperty* clsProperties::FindByName(std::string_view name) const
+{
+    for (const PropertyPtr& p : *this)
+        if (p->Key() == name)
+            return p.get();
+    return nullptr;
 }
 
 PropertyPtr clsProperties::PropertyExist(std::string_view name) const

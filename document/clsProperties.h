@@ -3,13 +3,21 @@
 
 #include "clsProperty.h"
 
+class PropertyArena;
+
 class clsProperties : public KeyedCollection<clsProperty> {
 public:
     // Appends a property under the unique key derived from the name, with the raw value.
     PropertyPtr Add(std::string_view key, std::string_view value);
+    // The same with the property kept in an arena (as the reader keeps what it reads); the
+    // handle returned is the collection's own, valid until the collection changes.
+    const PropertyPtr& Add(
+        const std::shared_ptr<PropertyArena>& arena, std::string_view key, std::string_view value);
 
     // The first property whose key without suffix equals the name exactly (letter case counts).
     PropertyPtr PropertyExist(std::string_view name) const;
+    // The same without taking a share of the property, for lookups that only read it.
+    const clsProperty* FindByName(std::string_view name) const;
 
     void Remove(std::int32_t position);
     void Remove(std::string_view key);
@@ -22,6 +30,7 @@ public:
 
 private:
     void Forget(const PropertyPtr& p);
+    void Counted(const clsProperty& p);
     std::int32_t mScriptLines = 0;
 };
 

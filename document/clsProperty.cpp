@@ -1,5 +1,7 @@
 #include "clsProperty.h"
 
+#include <cstring>
+
 bool IsQuotedValue(std::string_view raw)
 {
     if (raw.empty())
@@ -32,15 +34,21 @@ void clsProperty::SetStringValue(std::string_view text)
     }
 }
 
-void clsProperty::SetKey(std::string key)
-{
-    mKey = std::move(key);
-    const std::size_t bracket = mKey.find('[');
-    mKeyLength = static_cast<std::uint32_t>(bracket == std::string::npos ? mKey.size() : bracket);
-}
-
 const std::string& LazyText::str() const
 {
     static const std::string none;
     return mText ? *mText : none;
+}
+
+const PropertyKeyText clsProperty::kNoKey {};
+
+const PropertyKeyText* PropertyKeyText::Place(PropertyKeyText* room, std::string_view key)
+{
+    room->length = static_cast<std::uint32_t>(key.size());
+    const std::size_t bracket = key.find('[');
+    room->nameLength
+        = static_cast<std::uint32_t>(bracket == std::string_view::npos ? key.size() : bracket);
+    if (!key.empty())
+        std::memcpy(reinterpret_cast<char*>(room + 1), key.data(), key.size());
+    return room;
 }

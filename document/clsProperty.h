@@ -41,8 +41,32 @@ private:
     std::unique_ptr<std::string> mText;
 };
 
+// The stored key of a property, kept once where the property's storage keeps it (a key such as x
+// is shared by every property of a read that has it): its length, the length of the part before
+// its first "[", and then its characters.
+struct PropertyKeyText {
+    std::uint32_t length = 0;
+    std::uint32_t nameLength = 0;
+
+    const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view Whole() const { return std::string_view(Text(), length); }
+    std::string_view Name() const { return std::string_view(Text(), nameLength); }
+
+    // The room a key of this many characters takes, in units of the header.
+    static std::size_t Units(std::size_t length)
+    {
+        return 1 + (length + sizeof(PropertyKeyText) - 1) / sizeof(PropertyKeyText);
+    }
+    // Writes the header and the characters into room of Units(key.size()) headers.
+    static const PropertyKeyText* Place(PropertyKeyText* room, std::string_view key);
+};
+
 class clsProperty {
 public:
+    clsProperty() = default;
+    clsProperty(const clsProperty&) = delete;
+    clsProperty& operator=(const clsProperty&) = delete;
+
     LazyText NodeKey;
     // The raw value: quotes kept when it was written quoted, or kNoValue.
     std::string value;
@@ -53,17 +77,26 @@ public:
     void SetStringValue(std::string_view text);
 
     // The stored key as a whole (x, ScriptLine[3]).
-    const std::string& IDKey() const { return mKey; }
+    std::string IDKey() const { return std::string(mKey->Whole()); }
+    std::string_view StoredKey() const { return mKey->Whole(); }
     // The stored key up to its first "[" (ScriptLine for ScriptLine[3]).
-    std::string_view Key() const { return std::string_view(mKey).substr(0, mKeyLength); }
-    // Stores the whole text as the key; the owning collection sets it when the property is added.
-    void SetKey(std::string key);
+    std::string_view Key() const { return mKey->Name(); }
 
     bool IsNoValue() const { return value == kNoValue; }
 
 private:
-    std::string mKey;
-    std::uint32_t mKeyLength = 0; // length of Key(), the stored key without its suffix
+    friend class PropertyArena;
+    friend class clsProperties;
+    clsProperty(const PropertyKeyText* key, std::string_view raw)
+        : value(raw)
+        , mKey(key)
+    {
+    }
+
+    // Set once, by the collection that creates the property: the key lives where the property's
+    // storage keeps it.
+    const PropertyKeyText* mKey = &kNoKey;
+    static const PropertyKeyText kNoKey;
 };
 
 using PropertyPtr = std::shared_ptr<clsProperty>;
@@ -72,6 +105,5 @@ using PropertyPtr = std::shared_ptr<clsProperty>;
 bool IsQuotedValue(std::string_view raw);
 
 template <> struct CollectionKeyTraits<clsProperty> {
-    static const std::string& Key(const clsProperty& p) { return p.IDKey(); }
-    static void SetKey(clsProperty& p, std::string key) { p.SetKey(std::move(key)); }
+    static std::string_view Key(const clsProperty& p) { return p.StoredKey(); }
 };

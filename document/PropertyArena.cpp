@@ -1,0 +1,93 @@
+#include "PropertyArena.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// Blocks grow with the read, so that a small file costs little and a large one few blocks.
+constexpr std::size_t kFirstBlock = 16;
+constexpr std::size_t kLargestBlock = 16384;
+constexpr std::size_t kFirstKeyBlock = 64; // in key headers of 8 bytes
+constexpr std::size_t kLargestKeyBlock = 32768;
+
+} // namespace
+
+PropertyArena::~PropertyArena()
+{
+    for (const Block& b : mBlocks) {
+        std::destroy_n(b.items, b.used);
+        std::allocator<clsProperty>().deallocate(b.items, b.capacity);
+    }
+}
+
+clsProperty* PropertyArena::Room()
+{
+    if (mBlocks.empty() || mBlocks.back().used == mBlocks.back().capacity) {
+        const std::size_t capacity
+            = mBlocks.empty() ? kFirstBlock : std::min(mBlocks.back().capacity * 2, kLargestBlock);
+        mBlocks.push_back({ std::allocator<clsProperty>().allocate(capacity), 0, capacity });
+    }
+    Block& b = mBlocks.back();
+    return b.items + b.used;
+}
+
+const PropertyKeyText* PropertyArena::PlaceKey(std::string_view key)
+{
+    const std::size_t units = PropertyKeyText::Units(key.size());
+    if (static_cast<std::size_t>(mKeyEnd - mKeyNext) < units) {
+        std::size_t size = mKeyBlocks.empty()
+            ? kFirstKeyBlock
+            : std::min(
+                kLargestKeyBlock, 2 * static_cast<std::size_t>(mKeyEnd - mKeyBlocks.back().get()));
+        size = std::max(size, units);
+        mKeyBlocks.push_back(std::make_unique<PropertyKeyText[]>(size));
+        mKeyNext = mKeyBlocks.back().get();
+        mKeyEnd = mKeyNext + size;
+    }
+    const PropertyKeyText* placed = PropertyKeyText::Place(mKeyNext, key);
+    mKeyNext += units;
+    return placed;
+}
+
+void PropertyArena::GrowInterned()
+{
+    std::vector<const PropertyKeyText*> old(std::max<std::size_t>(64, mInterned.size() * 2));
+    old.swap(mInterned);
+    const std::size_t mask = mInterned.size() - 1;
+    for (const PropertyKeyText* k : old) {
+        if (!k)
+            continue;
+        std::size_t s = KeyHashIgnoreCase(k->Whole()) & mask;
+        while (mInterned[s])
+            s = (s + 1) & mask;
+        mInterned[s] = k;
+    }
+}
+
+const PropertyKeyText* PropertyArena::KeyText(std::string_view key)
+{
+    // A suffixed key is unique in its collection and seldom repeats elsewhere: kept as it is.
+    if (!key.empty() && key.back() == ']')
+        return PlaceKey(key);
+    if ((mInternedCount + 1) * 2 > mInterned.size())
+        GrowInterned();
+    const std::size_t mask = mInterned.size() - 1;
+    std::size_t s = KeyHashIgnoreCase(key) & mask;
+    for (; mInterned[s]; s = (s + 1) & mask)
+        if (mInterned[s]->Whole() == key)
+            return mInterned[s];
+    ++mInternedCount;
+    return mInterned[s] = PlaceKey(key);
+}
+
+PropertyPtr PropertyArena::Make(
+    const std::shared_ptr<PropertyArena>& arena, std::string_view key, std::string_view raw)
+{
+    PropertyArena& a = *arena;
+    const PropertyKeyText* text = a.KeyText(key);
+    clsProperty* room = a.Room();
+    clsProperty* p = new (room) clsProperty(text, raw);
+    ++a.mBlocks.back().used;
+    return PropertyPtr(arena, p);
+}
