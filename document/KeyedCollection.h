@@ -4,6 +4,7 @@
 
 #include "Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <memory>
@@ -22,7 +23,12 @@ inline std::uint32_t KeyHashIgnoreCase(std::string_view key)
     std::uint64_t h = 1469598103934665603ull;
     for (char c : key)
         h = (h ^ static_cast<unsigned char>(AsciiLowerChar(c))) * 1099511628211ull;
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
+    // Keys that differ only in their last characters (name[1], name[2], ...) must still spread
+    // over the whole table: the low bits of the product alone do not.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return static_cast<std::uint32_t>(h);
 }
 
 template <typename T> class KeyedCollection {
@@ -114,8 +120,10 @@ public:
         if (position < 1 || position > Count() + 1)
             throw std::out_of_range("no such position");
         const std::size_t i = static_cast<std::size_t>(position - 1);
-        if (mIndex)
+        if (mIndex) {
+            NoteKey(KeyOf(item));
             ShiftPositions(i, +1);
+        }
         mItems.insert(mItems.begin() + static_cast<std::ptrdiff_t>(i), std::move(item));
         Indexed(i);
     }
@@ -129,10 +137,15 @@ protected:
     // smallest free n. Returns the name's view when it is free, else fills `suffixed`.
     std::string_view UniqueKey(std::string_view name, std::string& suffixed)
     {
-        if (Find(name) == npos)
+        if (Find(name) == npos) {
+            if (mIndex)
+                NoteKey(name);
             return name;
-        suffixed = SmallestFreeSuffix(name);
-        return suffixed;
+        }
+        // A long list keeps one buffer for its suffixed keys, which may be long themselves.
+        std::string& key = mIndex ? mIndex->suffixed : suffixed;
+        SmallestFreeSuffix(name, key);
+        return key;
     }
 
     // Appends an item whose key is already unique.
@@ -181,8 +194,48 @@ private:
         std::size_t mask = 0;
         // Per name, a number below which every suffix [n] is taken, so that a block of many
         // equal names is keyed in linear time.
-        std::unordered_map<std::string, std::int64_t, KeyHash, KeyEqual> freeFrom;
+        struct Hint {
+            std::int64_t next = 0; // every name[n] below it is taken
+            std::int64_t unused = 0; // no name[n] from it on was ever made
+        };
+        using Hints = std::unordered_map<std::string, Hint, KeyHash, KeyEqual>;
+        Hints freeFrom;
+        typename Hints::iterator lastHint = freeFrom.end();
+        std::string suffixed;
     };
+
+    // Splits name[n] into its name and n; false for any other key.
+    static bool SplitSuffix(std::string_view key, std::string_view& name, std::int64_t& n)
+    {
+        if (key.size() < 3 || key.back() != ']')
+            return false;
+        const std::size_t open = key.rfind('[');
+        if (open == std::string_view::npos || open + 2 > key.size() - 1)
+            return false;
+        const char* first = key.data() + open + 1;
+        const char* last = key.data() + key.size() - 1;
+        auto [ptr, ec] = std::from_chars(first, last, n);
+        if (ec != std::errc() || ptr != last || n < 0)
+            return false;
+        name = key.substr(0, open);
+        return true;
+    }
+
+    // A key that enters otherwise than through the suffix search: a suffix it holds is no
+    // longer unused.
+    void NoteKey(std::string_view key)
+    {
+        std::string_view name;
+        std::int64_t n = 0;
+        if (!SplitSuffix(key, name, n))
+            return;
+        auto it = mIndex->freeFrom.find(name);
+        if (it == mIndex->freeFrom.end()) {
+            it = mIndex->freeFrom.emplace(std::string(name), typename Index::Hint {}).first;
+            mIndex->lastHint = mIndex->freeFrom.end();
+        }
+        it->second.unused = std::max(it->second.unused, n + 1);
+    }
 
     static std::string_view KeyOf(const Ptr& p) { return CollectionKeyTraits<T>::Key(*p); }
 
@@ -292,62 +345,66 @@ private:
         std::size_t size = 64;
         while (size < minimumSlots * 2)
             size *= 2;
-        if (!mIndex)
+        const bool first = !mIndex;
+        if (first)
             mIndex = std::make_unique<Index>();
         mIndex->slots.assign(size, 0);
         mIndex->mask = size - 1;
-        for (std::size_t i = 0; i < mItems.size(); ++i)
-            PutSlot(Slot(KeyHashIgnoreCase(KeyOf(mItems[i])), i));
+        for (std::size_t i = 0; i < mItems.size(); ++i) {
+            const std::string_view key = KeyOf(mItems[i]);
+            // Suffixes made before there were hints are made known to them.
+            if (first)
+                NoteKey(key);
+            PutSlot(Slot(KeyHashIgnoreCase(key), i));
+        }
     }
 
-    static std::string Suffixed(std::string_view name, std::int64_t n)
+    // Writes name[n] into the buffer.
+    static void Suffixed(std::string& key, std::string_view name, std::int64_t n)
     {
-        std::string key;
-        key.reserve(name.size() + 8);
-        key += name;
+        key.assign(name);
         key += '[';
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
         key.append(digits, end);
         key += ']';
-        return key;
     }
 
-    std::string SmallestFreeSuffix(std::string_view name)
+    void SmallestFreeSuffix(std::string_view name, std::string& key)
     {
         std::int64_t n = 0;
-        std::int64_t* hint = nullptr;
+        typename Index::Hint* hint = nullptr;
         if (mIndex) {
-            auto it = mIndex->freeFrom.find(name);
-            if (it == mIndex->freeFrom.end())
-                it = mIndex->freeFrom.emplace(std::string(name), 0).first;
-            hint = &it->second;
-            n = *hint;
+            Index& index = *mIndex;
+            // Equal names come in runs (the lines of a script): the last name asked for first.
+            if (index.lastHint == index.freeFrom.end() || !EqualsIgnoreCase(index.lastHint->first, name)) {
+                index.lastHint = index.freeFrom.find(name);
+                if (index.lastHint == index.freeFrom.end())
+                    index.lastHint = index.freeFrom.emplace(std::string(name), typename Index::Hint {}).first;
+            }
+            hint = &index.lastHint->second;
+            n = hint->next;
         }
-        std::string key = Suffixed(name, n);
-        while (Find(key) != npos)
-            key = Suffixed(name, ++n);
-        if (hint)
-            *hint = n + 1;
-        return key;
+        Suffixed(key, name, n);
+        // Past every suffix ever made for the name, a key is free without a look.
+        while (!(hint && n >= hint->unused) && Find(key) != npos)
+            Suffixed(key, name, ++n);
+        if (hint) {
+            hint->next = n + 1;
+            hint->unused = std::max(hint->unused, n + 1);
+        }
     }
 
     // A freed name[n] lowers the bound of its name.
     void FreeSuffix(std::string_view key)
     {
-        if (key.empty() || key.back() != ']')
-            return;
-        const std::size_t open = key.rfind('[');
-        if (open == std::string_view::npos || open + 2 > key.size() - 1)
-            return;
+        std::string_view name;
         std::int64_t n = 0;
-        const char* first = key.data() + open + 1;
-        const char* last = key.data() + key.size() - 1;
-        auto [ptr, ec] = std::from_chars(first, last, n);
-        auto it = mIndex->freeFrom.find(key.substr(0, open));
-        if (ec == std::errc() && ptr == last && n >= 0 && it != mIndex->freeFrom.end()
-            && n < it->second)
-            it->second = n;
+        if (!SplitSuffix(key, name, n))
+            return;
+        auto it = mIndex->freeFrom.find(name);
+        if (it != mIndex->freeFrom.end() && n < it->second.next)
+            it->second.next = n;
     }
 
     void RemoveAt(std::size_t i)

@@ -82,12 +82,15 @@ const PropertyKeyText* PropertyArena::KeyText(std::string_view key)
 }
 
 PropertyPtr PropertyArena::Make(
+    const std::shared_ptr<PropertyArena>& arena, const PropertyKeyText* key, std::string_view raw)
+{
+    clsProperty* p = new (arena->Room()) clsProperty(key, raw);
+    ++arena->mBlocks.back().used;
+    return PropertyPtr(arena, p);
+}
+
+PropertyPtr PropertyArena::Make(
     const std::shared_ptr<PropertyArena>& arena, std::string_view key, std::string_view raw)
 {
-    PropertyArena& a = *arena;
-    const PropertyKeyText* text = a.KeyText(key);
-    clsProperty* room = a.Room();
-    clsProperty* p = new (room) clsProperty(text, raw);
-    ++a.mBlocks.back().used;
-    return PropertyPtr(arena, p);
+    return Make(arena, arena->KeyText(key), raw);
 }

@@ -21,6 +21,12 @@ public:
     // A new property under a key that its collection has made unique, with the raw value.
     static PropertyPtr Make(
         const std::shared_ptr<PropertyArena>& arena, std::string_view key, std::string_view raw);
+    // The same with the key as KeyText gave it.
+    static PropertyPtr Make(const std::shared_ptr<PropertyArena>& arena,
+        const PropertyKeyText* key, std::string_view raw);
+
+    // The arena's one copy of a key: equal keys without a suffix get the same one.
+    const PropertyKeyText* KeyText(std::string_view key);
 
 private:
     struct Block {
@@ -30,7 +36,6 @@ private:
     };
 
     clsProperty* Room();
-    const PropertyKeyText* KeyText(std::string_view key);
     const PropertyKeyText* PlaceKey(std::string_view key);
     void GrowInterned();
 

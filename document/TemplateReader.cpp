@@ -116,24 +116,29 @@ std::string_view ScriptLineText(std::string& buffer, std::string_view line)
     return TrimBlanks(buffer);
 }
 
-// The attributes of one tag line, gathered so that their element takes them in one step.
+// The attributes of one tag line, gathered so that their element takes them in one step; the
+// names in lower case.
 class PendingAttributes {
 public:
     void Add(std::string_view name, std::string_view value)
     {
         mEntries.push_back({ mBytes.size(), name.size(), value.size() });
+        const std::size_t at = mBytes.size();
         mBytes += name;
+        for (std::size_t i = at; i < mBytes.size(); ++i)
+            mBytes[i] = AsciiLowerChar(mBytes[i]);
         mBytes += value;
     }
     void MoveTo(clsProperties& properties, const std::shared_ptr<PropertyArena>& arena)
     {
         if (mEntries.empty())
             return;
-        properties.Reserve(static_cast<std::size_t>(properties.Count()) + mEntries.size());
         const std::string_view bytes = mBytes;
+        mList.clear();
         for (const Entry& e : mEntries)
-            properties.Add(arena, bytes.substr(e.at, e.nameSize),
-                bytes.substr(e.at + e.nameSize, e.valueSize));
+            mList.push_back({ bytes.substr(e.at, e.nameSize),
+                bytes.substr(e.at + e.nameSize, e.valueSize) });
+        properties.AddAll(arena, mList);
         mEntries.clear();
         mBytes.clear();
     }
@@ -145,6 +150,7 @@ private:
         std::size_t valueSize;
     };
     std::vector<Entry> mEntries;
+    std::vector<clsProperties::Attribute> mList;
     std::string mBytes;
 };
 
@@ -179,7 +185,6 @@ void ReadTemplateText(
             report->notKept.push_back(tok.LineNumber());
     };
     std::string lowerTag;
-    std::string attrName;
     std::string_view value;
     std::string scriptLine;
     PendingAttributes pending;
@@ -298,10 +303,9 @@ void ReadTemplateText(
             const std::int64_t before = p;
             const char* lineBefore = tok.Line().data();
             const std::string_view read = tok.ReadAttribute(p, value);
-            LowerInto(attrName, read);
-            if (!attrName.empty() && attrName != "/") {
+            if (!read.empty() && read != "/") {
                 if (st.current)
-                    pending.Add(attrName, value);
+                    pending.Add(read, value);
                 else
                     notKept();
             }
@@ -309,7 +313,7 @@ void ReadTemplateText(
                 break;
             // A significant character that starts nothing (a stray quote, "#", "+", "-", "\"
             // or ";") is skipped, so that reading goes on with what follows it.
-            if (p == before && tok.Line().data() == lineBefore && attrName.empty())
+            if (p == before && tok.Line().data() == lineBefore && read.empty())
                 ++p;
         }
         if (st.current)

@@ -93,6 +93,15 @@ std::string_view TemplateTokenizer::ReadAttribute(std::int64_t& p, std::string_v
         }
         const char c = At(j);
         bool ended = false;
+        if ((c == '"' || c == '\'') && !inDouble && !inSingle) {
+            // A quote closed on the same line ends the value right after it.
+            const std::size_t open = static_cast<std::size_t>(j - 1);
+            const std::size_t close = mLine.find(c, open + 1);
+            if (close != std::string_view::npos) {
+                j = static_cast<std::int64_t>(close) + 2;
+                break;
+            }
+        }
         if (j <= static_cast<std::int64_t>(mLine.size()) && IsValueChar(c)) {
             // part of the value
         } else if (c == '"' && j <= static_cast<std::int64_t>(mLine.size())) {

@@ -14,6 +14,9 @@ struct LoneProperty {
     clsProperty property;
 };
 
+// Up to this many attributes of a line are checked for equal names among themselves at once.
+constexpr std::size_t kShortList = 16;
+
 } // namespace
 
 void clsProperties::Counted(const clsProperty& p)
@@ -43,6 +46,33 @@ const PropertyPtr& clsProperties::Add(
     Counted(*p);
     Append(std::move(p));
     return *(end() - 1);
+}
+
+void clsProperties::AddAll(
+    const std::shared_ptr<PropertyArena>& arena, const std::vector<Attribute>& list)
+{
+    Reserve(static_cast<std::size_t>(Count()) + list.size());
+    if (empty() && list.size() <= kShortList) {
+        // Into an empty list, names that the arena keeps once are unique exactly when no other
+        // has the same copy and none differs from another by letter case only.
+        const PropertyKeyText* keys[kShortList];
+        bool unique = true;
+        for (std::size_t i = 0; i < list.size() && unique; ++i) {
+            keys[i] = arena->KeyText(list[i].name);
+            for (std::size_t k = 0; k < i && unique; ++k)
+                unique = keys[k] != keys[i] && !EqualsIgnoreCase(keys[k]->Whole(), keys[i]->Whole());
+        }
+        if (unique) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                PropertyPtr p = PropertyArena::Make(arena, keys[i], list[i].value);
+                Counted(*p);
+                Append(std::move(p));
+            }
+            return;
+        }
+    }
+    for (const Attribute& a : list)
+        Add(arena, a.name, a.value);
 }
 
 const clsProperty* clsProperties::FindByName(std::string_view name) const

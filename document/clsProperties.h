@@ -3,6 +3,8 @@
 
 #include "clsProperty.h"
 
+#include <vector>
+
 class PropertyArena;
 
 class clsProperties : public KeyedCollection<clsProperty> {
@@ -13,6 +15,14 @@ public:
     // handle returned is the collection's own, valid until the collection changes.
     const PropertyPtr& Add(
         const std::shared_ptr<PropertyArena>& arena, std::string_view key, std::string_view value);
+
+    // A name and a raw value, as a tag line gives them.
+    struct Attribute {
+        std::string_view name;
+        std::string_view value;
+    };
+    // Appends the attributes in order, each as Add would, in one step.
+    void AddAll(const std::shared_ptr<PropertyArena>& arena, const std::vector<Attribute>& list);
 
     // The first property whose key without suffix equals the name exactly (letter case counts).
     PropertyPtr PropertyExist(std::string_view name) const;
