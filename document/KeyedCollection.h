@@ -1,37 +1,23 @@
 #pragma once
 // An ordered list of shared items, each under a unique key that compares without regard to
-// letter case; the common half of clsElements and clsProperties.
+// letter case: the collection of elements.
 
-#include "Text.h"
+#include "KeyIndex.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // How a collection reads and sets the key stored on its item type.
 template <typename T> struct CollectionKeyTraits;
 
-// A 32-bit hash of a key that ignores ASCII letter case.
-inline std::uint32_t KeyHashIgnoreCase(std::string_view key)
-{
-    std::uint64_t h = 1469598103934665603ull;
-    for (char c : key)
-        h = (h ^ static_cast<unsigned char>(AsciiLowerChar(c))) * 1099511628211ull;
-    // Keys that differ only in their last characters (name[1], name[2], ...) must still spread
-    // over the whole table: the low bits of the product alone do not.
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    return static_cast<std::uint32_t>(h);
-}
+template <typename T> class KeyedCollection : public KeyIndex<KeyedCollection<T>> {
+    using Base = KeyIndex<KeyedCollection<T>>;
+    friend Base;
 
-template <typename T> class KeyedCollection {
 public:
     using Ptr = std::shared_ptr<T>;
     using Items = std::vector<Ptr>;
@@ -67,21 +53,21 @@ public:
     }
     Ptr ItemExist(std::string_view key) const
     {
-        const std::size_t i = Find(key);
-        return i == npos ? nullptr : mItems[i];
+        const std::size_t i = Base::Find(key);
+        return i == Base::npos ? nullptr : mItems[i];
     }
     // The item under a key without taking a share of it, or nullptr; for lookups that only
     // read it while the collection stands.
     T* ItemPointer(std::string_view key) const
     {
-        const std::size_t i = Find(key);
-        return i == npos ? nullptr : mItems[i].get();
+        const std::size_t i = Base::Find(key);
+        return i == Base::npos ? nullptr : mItems[i].get();
     }
     // 1-based position of the item under a key, 0 when none.
     std::int32_t PositionOf(std::string_view key) const
     {
-        const std::size_t i = Find(key);
-        return i == npos ? 0 : static_cast<std::int32_t>(i + 1);
+        const std::size_t i = Base::Find(key);
+        return i == Base::npos ? 0 : static_cast<std::int32_t>(i + 1);
     }
 
     void Remove(std::int32_t position)
@@ -92,8 +78,8 @@ public:
     }
     void Remove(std::string_view key)
     {
-        const std::size_t i = Find(key);
-        if (i == npos)
+        const std::size_t i = Base::Find(key);
+        if (i == Base::npos)
             throw std::out_of_range("no item under this key");
         RemoveAt(i);
     }
@@ -101,7 +87,7 @@ public:
     void Clear()
     {
         // The index goes first, so that no item is looked up while the items are released.
-        mIndex.reset();
+        Base::ForgetAll();
         Items items;
         items.swap(mItems);
         while (!items.empty())
@@ -110,8 +96,6 @@ public:
 
     // Gives back the room kept for items to come (a list read whole grows no more).
     void ShrinkToFit() { mItems.shrink_to_fit(); }
-    // Makes room for this many items in all, so that adding them moves nothing.
-    void Reserve(std::size_t count) { mItems.reserve(count); }
 
     // Puts an item back at a 1-based position (Count() + 1 appends) under the key it carries, as
     // undoing its removal does. The caller guarantees that the key is free.
@@ -120,12 +104,9 @@ public:
         if (position < 1 || position > Count() + 1)
             throw std::out_of_range("no such position");
         const std::size_t i = static_cast<std::size_t>(position - 1);
-        if (mIndex) {
-            NoteKey(KeyOf(item));
-            ShiftPositions(i, +1);
-        }
+        Base::Inserting(i, KeyOf(item));
         mItems.insert(mItems.begin() + static_cast<std::ptrdiff_t>(i), std::move(item));
-        Indexed(i);
+        Base::Inserted(i);
     }
 
     typename Items::const_iterator begin() const { return mItems.begin(); }
@@ -133,291 +114,28 @@ public:
     bool empty() const { return mItems.empty(); }
 
 protected:
-    // The unique key derived from a name: the name itself when free, else name[n] for the
-    // smallest free n. Returns the name's view when it is free, else fills `suffixed`.
-    std::string_view UniqueKey(std::string_view name, std::string& suffixed)
-    {
-        if (Find(name) == npos) {
-            if (mIndex)
-                NoteKey(name);
-            return name;
-        }
-        // A long list keeps one buffer for its suffixed keys, which may be long themselves.
-        std::string& key = mIndex ? mIndex->suffixed : suffixed;
-        SmallestFreeSuffix(name, key);
-        return key;
-    }
-
-    // Appends an item whose key is already unique.
-    void Append(Ptr item)
-    {
-        if (mItems.capacity() == 0)
-            mItems.reserve(4);
-        mItems.push_back(std::move(item));
-        Indexed(mItems.size() - 1);
-    }
-
     // Derives the unique key from a name, stores it on the item and appends the item.
     void AddUnique(Ptr item, std::string_view name)
     {
         std::string suffixed;
-        const std::string_view key = UniqueKey(name, suffixed);
+        const std::string_view key = Base::UniqueKey(name, suffixed);
         CollectionKeyTraits<T>::SetKey(*item, std::string(key));
-        Append(std::move(item));
+        if (mItems.capacity() == 0)
+            mItems.reserve(4);
+        mItems.push_back(std::move(item));
+        Base::Appended();
     }
 
 private:
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-    // Element property lists are short: up to this many items a scan is cheaper than any index.
-    static constexpr std::size_t kIndexThreshold = 16;
-
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept
-        {
-            return KeyHashIgnoreCase(key);
-        }
-    };
-    struct KeyEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const noexcept
-        {
-            return EqualsIgnoreCase(a, b);
-        }
-    };
-
-    // Open addressing with linear probing: each slot holds the key's hash in its upper half and
-    // position + 1 in its lower half (0 is an empty slot), so that a probe touches no item
-    // whose hash differs.
-    struct Index {
-        std::vector<std::uint64_t> slots;
-        std::size_t mask = 0;
-        // Per name, a number below which every suffix [n] is taken, so that a block of many
-        // equal names is keyed in linear time.
-        struct Hint {
-            std::int64_t next = 0; // every name[n] below it is taken
-            std::int64_t unused = 0; // no name[n] from it on was ever made
-        };
-        using Hints = std::unordered_map<std::string, Hint, KeyHash, KeyEqual>;
-        Hints freeFrom;
-        typename Hints::iterator lastHint = freeFrom.end();
-        std::string suffixed;
-    };
-
-    // Splits name[n] into its name and n; false for any other key.
-    static bool SplitSuffix(std::string_view key, std::string_view& name, std::int64_t& n)
-    {
-        if (key.size() < 3 || key.back() != ']')
-            return false;
-        const std::size_t open = key.rfind('[');
-        if (open == std::string_view::npos || open + 2 > key.size() - 1)
-            return false;
-        const char* first = key.data() + open + 1;
-        const char* last = key.data() + key.size() - 1;
-        auto [ptr, ec] = std::from_chars(first, last, n);
-        if (ec != std::errc() || ptr != last || n < 0)
-            return false;
-        name = key.substr(0, open);
-        return true;
-    }
-
-    // A key that enters otherwise than through the suffix search: a suffix it holds is no
-    // longer unused.
-    void NoteKey(std::string_view key)
-    {
-        std::string_view name;
-        std::int64_t n = 0;
-        if (!SplitSuffix(key, name, n))
-            return;
-        auto it = mIndex->freeFrom.find(name);
-        if (it == mIndex->freeFrom.end()) {
-            it = mIndex->freeFrom.emplace(std::string(name), typename Index::Hint {}).first;
-            mIndex->lastHint = mIndex->freeFrom.end();
-        }
-        it->second.unused = std::max(it->second.unused, n + 1);
-    }
-
     static std::string_view KeyOf(const Ptr& p) { return CollectionKeyTraits<T>::Key(*p); }
-
-    static std::uint64_t Slot(std::uint32_t hash, std::size_t position)
-    {
-        return (static_cast<std::uint64_t>(hash) << 32) | static_cast<std::uint32_t>(position + 1);
-    }
-    static std::uint32_t HashOf(std::uint64_t slot)
-    {
-        return static_cast<std::uint32_t>(slot >> 32);
-    }
-    static std::size_t PositionIn(std::uint64_t slot)
-    {
-        return static_cast<std::size_t>(static_cast<std::uint32_t>(slot)) - 1;
-    }
-
-    std::size_t Find(std::string_view key) const
-    {
-        if (mIndex) {
-            const std::uint32_t hash = KeyHashIgnoreCase(key);
-            for (std::size_t s = hash & mIndex->mask;; s = (s + 1) & mIndex->mask) {
-                const std::uint64_t slot = mIndex->slots[s];
-                if (slot == 0)
-                    return npos;
-                if (HashOf(slot) == hash && EqualsIgnoreCase(KeyOf(mItems[PositionIn(slot)]), key))
-                    return PositionIn(slot);
-            }
-        }
-        for (std::size_t i = 0; i < mItems.size(); ++i)
-            if (EqualsIgnoreCase(KeyOf(mItems[i]), key))
-                return i;
-        return npos;
-    }
-
-    // The slot that holds the item at a position.
-    std::size_t SlotOf(std::size_t position) const
-    {
-        const std::uint32_t hash = KeyHashIgnoreCase(KeyOf(mItems[position]));
-        const std::uint64_t wanted = Slot(hash, position);
-        std::size_t s = hash & mIndex->mask;
-        while (mIndex->slots[s] != wanted)
-            s = (s + 1) & mIndex->mask;
-        return s;
-    }
-
-    void PutSlot(std::uint64_t slot)
-    {
-        std::size_t s = HashOf(slot) & mIndex->mask;
-        while (mIndex->slots[s] != 0)
-            s = (s + 1) & mIndex->mask;
-        mIndex->slots[s] = slot;
-    }
-
-    // Takes the item at a position out of the index; later slots of its run move back so that
-    // every probe still reaches its item.
-    void EraseSlot(std::size_t position)
-    {
-        std::vector<std::uint64_t>& slots = mIndex->slots;
-        const std::size_t mask = mIndex->mask;
-        std::size_t hole = SlotOf(position);
-        for (std::size_t s = (hole + 1) & mask; slots[s] != 0; s = (s + 1) & mask) {
-            const std::size_t home = HashOf(slots[s]) & mask;
-            // The entry may fill the hole when its home does not lie between the hole and it.
-            if (((s - home) & mask) >= ((s - hole) & mask)) {
-                slots[hole] = slots[s];
-                hole = s;
-            }
-        }
-        slots[hole] = 0;
-    }
-
-    // Moves the positions of the items from `from` on by one, visiting only those items; in
-    // the order that never gives two items of one hash the same slot value.
-    void ShiftPositions(std::size_t from, int by)
-    {
-        auto shift = [&](std::size_t i) {
-            const std::size_t s = SlotOf(i);
-            mIndex->slots[s] = Slot(HashOf(mIndex->slots[s]), by > 0 ? i + 1 : i - 1);
-        };
-        if (by > 0) {
-            for (std::size_t i = mItems.size(); i-- > from;)
-                shift(i);
-        } else {
-            for (std::size_t i = from; i < mItems.size(); ++i)
-                shift(i);
-        }
-    }
-
-    // Enters the item just placed at a position into the index, making the index when the list
-    // has grown past the threshold and doubling it before it is half full.
-    void Indexed(std::size_t position)
-    {
-        if (!mIndex) {
-            if (mItems.size() > kIndexThreshold)
-                BuildIndex(mItems.size() * 2);
-            return;
-        }
-        if (mItems.size() * 2 > mIndex->slots.size()) {
-            BuildIndex(mItems.size() * 2);
-            return;
-        }
-        PutSlot(Slot(KeyHashIgnoreCase(KeyOf(mItems[position])), position));
-    }
-
-    void BuildIndex(std::size_t minimumSlots)
-    {
-        std::size_t size = 64;
-        while (size < minimumSlots * 2)
-            size *= 2;
-        const bool first = !mIndex;
-        if (first)
-            mIndex = std::make_unique<Index>();
-        mIndex->slots.assign(size, 0);
-        mIndex->mask = size - 1;
-        for (std::size_t i = 0; i < mItems.size(); ++i) {
-            const std::string_view key = KeyOf(mItems[i]);
-            // Suffixes made before there were hints are made known to them.
-            if (first)
-                NoteKey(key);
-            PutSlot(Slot(KeyHashIgnoreCase(key), i));
-        }
-    }
-
-    // Writes name[n] into the buffer.
-    static void Suffixed(std::string& key, std::string_view name, std::int64_t n)
-    {
-        key.assign(name);
-        key += '[';
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-        key.append(digits, end);
-        key += ']';
-    }
-
-    void SmallestFreeSuffix(std::string_view name, std::string& key)
-    {
-        std::int64_t n = 0;
-        typename Index::Hint* hint = nullptr;
-        if (mIndex) {
-            Index& index = *mIndex;
-            // Equal names come in runs (the lines of a script): the last name asked for first.
-            if (index.lastHint == index.freeFrom.end() || !EqualsIgnoreCase(index.lastHint->first, name)) {
-                index.lastHint = index.freeFrom.find(name);
-                if (index.lastHint == index.freeFrom.end())
-                    index.lastHint = index.freeFrom.emplace(std::string(name), typename Index::Hint {}).first;
-            }
-            hint = &index.lastHint->second;
-            n = hint->next;
-        }
-        Suffixed(key, name, n);
-        // Past every suffix ever made for the name, a key is free without a look.
-        while (!(hint && n >= hint->unused) && Find(key) != npos)
-            Suffixed(key, name, ++n);
-        if (hint) {
-            hint->next = n + 1;
-            hint->unused = std::max(hint->unused, n + 1);
-        }
-    }
-
-    // A freed name[n] lowers the bound of its name.
-    void FreeSuffix(std::string_view key)
-    {
-        std::string_view name;
-        std::int64_t n = 0;
-        if (!SplitSuffix(key, name, n))
-            return;
-        auto it = mIndex->freeFrom.find(name);
-        if (it != mIndex->freeFrom.end() && n < it->second.next)
-            it->second.next = n;
-    }
+    std::size_t KeyCount() const { return mItems.size(); }
+    std::string_view KeyAt(std::size_t i) const { return KeyOf(mItems[i]); }
 
     void RemoveAt(std::size_t i)
     {
-        if (mIndex) {
-            if (!mIndex->freeFrom.empty())
-                FreeSuffix(KeyOf(mItems[i]));
-            EraseSlot(i);
-            ShiftPositions(i + 1, -1);
-        }
+        Base::Removing(i);
         mItems.erase(mItems.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
     Items mItems;
-    std::unique_ptr<Index> mIndex;
 };

@@ -1,5 +1,7 @@
 #include "PropertyArena.h"
 
+#include "KeyIndex.h"
+
 #include <algorithm>
 #include <new>
 
@@ -21,15 +23,22 @@ PropertyArena::~PropertyArena()
     }
 }
 
-clsProperty* PropertyArena::Room()
+void PropertyArena::Reserve(std::size_t count)
 {
-    if (mBlocks.empty() || mBlocks.back().used == mBlocks.back().capacity) {
-        const std::size_t capacity
-            = mBlocks.empty() ? kFirstBlock : std::min(mBlocks.back().capacity * 2, kLargestBlock);
-        mBlocks.push_back({ std::allocator<clsProperty>().allocate(capacity), 0, capacity });
-    }
+    if (!mBlocks.empty() && mBlocks.back().capacity - mBlocks.back().used >= count)
+        return;
+    std::size_t capacity
+        = mBlocks.empty() ? kFirstBlock : std::min(mBlocks.back().capacity * 2, kLargestBlock);
+    capacity = std::max(capacity, count);
+    mBlocks.push_back({ std::allocator<clsProperty>().allocate(capacity), 0, capacity });
+}
+
+clsProperty* PropertyArena::Construct(const PropertyKeyText* key, std::string_view raw)
+{
     Block& b = mBlocks.back();
-    return b.items + b.used;
+    clsProperty* p = new (b.items + b.used) clsProperty(key, raw);
+    ++b.used;
+    return p;
 }
 
 const PropertyKeyText* PropertyArena::PlaceKey(std::string_view key)
@@ -79,18 +88,4 @@ const PropertyKeyText* PropertyArena::KeyText(std::string_view key)
             return mInterned[s];
     ++mInternedCount;
     return mInterned[s] = PlaceKey(key);
-}
-
-PropertyPtr PropertyArena::Make(
-    const std::shared_ptr<PropertyArena>& arena, const PropertyKeyText* key, std::string_view raw)
-{
-    clsProperty* p = new (arena->Room()) clsProperty(key, raw);
-    ++arena->mBlocks.back().used;
-    return PropertyPtr(arena, p);
-}
-
-PropertyPtr PropertyArena::Make(
-    const std::shared_ptr<PropertyArena>& arena, std::string_view key, std::string_view raw)
-{
-    return Make(arena, arena->KeyText(key), raw);
 }

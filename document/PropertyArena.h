@@ -1,6 +1,7 @@
 #pragma once
-// Storage for the properties that one read creates: blocks of properties and of key texts, so
-// that a property costs no allocation of its own and its key is kept once per read.
+// Storage for the properties of the elements that one read (or one list) creates: blocks of
+// properties and of key texts, so that a property costs no allocation of its own, the
+// properties of one tag line stand side by side, and each key is kept once.
 
 #include "clsProperty.h"
 
@@ -9,8 +10,9 @@
 #include <string_view>
 #include <vector>
 
-// Lives as long as any handle to one of its properties: every handle it gives out shares its
-// ownership. A property taken out of its collection keeps its room until the arena goes.
+// Lives as long as any list or handle refers to one of its properties: handles to its
+// properties share its ownership. A property taken out of its list keeps its room until the
+// arena goes; the arena destroys its properties when it goes.
 class PropertyArena {
 public:
     PropertyArena() = default;
@@ -18,12 +20,11 @@ public:
     PropertyArena& operator=(const PropertyArena&) = delete;
     ~PropertyArena();
 
-    // A new property under a key that its collection has made unique, with the raw value.
-    static PropertyPtr Make(
-        const std::shared_ptr<PropertyArena>& arena, std::string_view key, std::string_view raw);
-    // The same with the key as KeyText gave it.
-    static PropertyPtr Make(const std::shared_ptr<PropertyArena>& arena,
-        const PropertyKeyText* key, std::string_view raw);
+    // Makes room for this many properties side by side; the next as many Construct calls put
+    // them there, in order.
+    void Reserve(std::size_t count);
+    // A new property under a key that its list has made unique, with the raw value.
+    clsProperty* Construct(const PropertyKeyText* key, std::string_view raw);
 
     // The arena's one copy of a key: equal keys without a suffix get the same one.
     const PropertyKeyText* KeyText(std::string_view key);
@@ -35,7 +36,6 @@ private:
         std::size_t capacity;
     };
 
-    clsProperty* Room();
     const PropertyKeyText* PlaceKey(std::string_view key);
     void GrowInterned();
 

@@ -136,8 +136,8 @@ public:
         const std::string_view bytes = mBytes;
         mList.clear();
         for (const Entry& e : mEntries)
-            mList.push_back({ bytes.substr(e.at, e.nameSize),
-                bytes.substr(e.at + e.nameSize, e.valueSize) });
+            mList.push_back(
+                { bytes.substr(e.at, e.nameSize), bytes.substr(e.at + e.nameSize, e.valueSize) });
         properties.AddAll(arena, mList);
         mEntries.clear();
         mBytes.clear();

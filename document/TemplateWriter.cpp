@@ -18,15 +18,6 @@ enum class ListKind {
     ScriptChildren, // elements written inside a top-level script's block
 };
 
-inline void Prefetch(const void* p)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
-
 bool IsScript(const clsElement& e)
 {
     return e.ElementType() == "SCRIPT";
@@ -247,36 +238,28 @@ private:
     void Attributes(const clsElement& e)
     {
         const clsProperties& props = e.Properties;
+        const std::size_t count = static_cast<std::size_t>(props.Count());
+        const bool scriptLines = props.ScriptLineCount() > 0;
         // The last attribute written on the line; script lines are not written there.
-        std::int32_t lastIndex = props.Count() - 1;
-        if (props.ScriptLineCount() > 0) {
-            lastIndex = -1;
-            std::int32_t i = 0;
-            for (const PropertyPtr& p : props) {
-                if (!IsScriptLine(*p))
-                    lastIndex = i;
-                ++i;
+        std::size_t last = count;
+        for (std::size_t i = count; i-- > 0;)
+            if (!scriptLines || !IsScriptLine(props.At(i))) {
+                last = i;
+                break;
             }
-        }
-        std::int32_t index = -1;
-        const auto end = props.end();
-        for (auto it = props.begin(); it != end; ++it) {
-            const PropertyPtr& p = *it;
-            ++index;
-            // Properties are separate objects: ask for the next ones while this one is written.
-            if (end - it > 2)
-                Prefetch(it[2].get());
-            if (props.ScriptLineCount() > 0 && IsScriptLine(*p))
+        for (std::size_t i = 0; i < count; ++i) {
+            const clsProperty& p = props.At(i);
+            if (scriptLines && IsScriptLine(p))
                 continue;
             mOut += ' ';
-            if (p->IsNoValue()) {
-                for (char c : p->Key())
+            if (p.IsNoValue()) {
+                for (char c : p.Key())
                     mOut += AsciiUpperChar(c);
                 continue;
             }
-            mOut += p->Key();
+            mOut += p.Key();
             mOut += '=';
-            ValueText(p->value, index == lastIndex);
+            ValueText(p.value, i == last);
         }
     }
 
@@ -340,8 +323,8 @@ private:
             mCurrent = &e;
             if (kind == ListKind::Layers)
                 mContainer = &e;
-            for (const PropertyPtr& p : e.Properties)
-                ScriptLines(*p, level + 1);
+            for (std::int32_t i = 0; i < e.Properties.Count(); ++i)
+                ScriptLines(e.Properties.At(static_cast<std::size_t>(i)), level + 1);
             if (e.HasSubElements())
                 WriteList(e.SubElements(), level + 1, ListKind::ScriptChildren);
             return;
@@ -368,9 +351,9 @@ private:
 
         if (mScript && mKinds[mOrdinal - 1] == kNeedsBlock) {
             mOut += kCrLf;
-            for (const PropertyPtr& p : e.Properties)
-                if (IsScriptLine(*p))
-                    ScriptLines(*p, level + 1);
+            for (std::int32_t i = 0; i < e.Properties.Count(); ++i)
+                if (IsScriptLine(e.Properties.At(static_cast<std::size_t>(i))))
+                    ScriptLines(e.Properties.At(static_cast<std::size_t>(i)), level + 1);
         }
         // Script lines of an element that no script block can precede are left out.
 

@@ -49,13 +49,14 @@ std::string clsOvrinInterface::GetElementValue(
 {
     if (const clsProperty* own = mElement.Properties.FindByName(strKey))
         return own->value;
-    for (const PropertyPtr& p : mElement.Properties) {
-        const std::string_view key = p->Key();
+    for (std::int32_t i = 0; i < mElement.Properties.Count(); ++i) {
+        const clsProperty& p = mElement.Properties.At(static_cast<std::size_t>(i));
+        const std::string_view key = p.Key();
         const clsProperty* found = nullptr;
         if (key == "template")
-            found = WalkChain(mTemplates, "template", p.get(), strKey, false, cut);
+            found = WalkChain(mTemplates, "template", &p, strKey, false, cut);
         else if (key == "fonttype")
-            found = WalkChain(mFonts, "fonttype", p.get(), strKey, true, cut);
+            found = WalkChain(mFonts, "fonttype", &p, strKey, true, cut);
         if (found)
             return found->value;
     }

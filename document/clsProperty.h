@@ -1,8 +1,6 @@
 #pragma once
 // One attribute of an element: its unique stored key and its raw value text as read.
 
-#include "KeyedCollection.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -103,7 +101,3 @@ using PropertyPtr = std::shared_ptr<clsProperty>;
 
 // True when the first and last characters are both "'" or both the double quote.
 bool IsQuotedValue(std::string_view raw);
-
-template <> struct CollectionKeyTraits<clsProperty> {
-    static std::string_view Key(const clsProperty& p) { return p.StoredKey(); }
-};
