@@ -37,10 +37,41 @@ void clsProperty::SetStringValue(std::string_view text)
 const std::string& LazyText::str() const
 {
     static const std::string none;
-    return mText ? *mText : none;
+    const Held* held = Holder();
+    return held ? held->text : none;
 }
 
-const PropertyKeyText clsProperty::kNoKey {};
+LazyText& LazyText::operator=(std::string text)
+{
+    Held* held = Holder();
+    if (text.empty()) {
+        if (held) {
+            mWord = reinterpret_cast<std::uintptr_t>(held->key);
+            delete held;
+        }
+    } else if (held) {
+        held->text = std::move(text);
+    } else {
+        held = new Held { Key(), std::move(text) };
+        mWord = reinterpret_cast<std::uintptr_t>(held) | 1;
+    }
+    return *this;
+}
+
+LazyText::~LazyText()
+{
+    delete Holder();
+}
+
+void LazyText::SetKey(const PropertyKeyText* key)
+{
+    if (Held* held = Holder())
+        held->key = key;
+    else
+        mWord = reinterpret_cast<std::uintptr_t>(key);
+}
+
+const PropertyKeyText LazyText::kNoKey {};
 
 const PropertyKeyText* PropertyKeyText::Place(PropertyKeyText* room, std::string_view key)
 {

@@ -9,36 +9,6 @@
 // The raw value of an attribute written without "=".
 inline constexpr std::string_view kNoValue = "<NOV>";
 
-// A text that takes no more room than a pointer until it is set: in a large file most properties
-// never get a node in the object tree, and there are millions of them.
-class LazyText {
-public:
-    LazyText() = default;
-    LazyText(const LazyText& other) { *this = other.str(); }
-    LazyText& operator=(const LazyText& other)
-    {
-        *this = other.str();
-        return *this;
-    }
-    LazyText& operator=(std::string text)
-    {
-        if (text.empty())
-            mText.reset();
-        else if (mText)
-            *mText = std::move(text);
-        else
-            mText = std::make_unique<std::string>(std::move(text));
-        return *this;
-    }
-    const std::string& str() const;
-    operator const std::string&() const { return str(); }
-    bool empty() const { return !mText; }
-    friend bool operator==(const LazyText& a, std::string_view b) { return a.str() == b; }
-
-private:
-    std::unique_ptr<std::string> mText;
-};
-
 // The stored key of a property, kept once where the property's storage keeps it (a key such as x
 // is shared by every property of a read that has it): its length, the length of the part before
 // its first "[", and then its characters.
@@ -59,6 +29,44 @@ struct PropertyKeyText {
     static const PropertyKeyText* Place(PropertyKeyText* room, std::string_view key);
 };
 
+// The node key of a property, which shares one word with the property's stored key: in a
+// large file most properties never get a node in the object tree, and there are millions of
+// them. The word is the stored key's text while no node key is set, else a holder of both.
+class LazyText {
+public:
+    LazyText() = default;
+    // A copy is the text alone.
+    LazyText(const LazyText& other) { *this = other.str(); }
+    LazyText& operator=(const LazyText& other)
+    {
+        *this = other.str();
+        return *this;
+    }
+    LazyText& operator=(std::string text);
+    ~LazyText();
+    const std::string& str() const;
+    operator const std::string&() const { return str(); }
+    bool empty() const { return (mWord & 1) == 0; }
+    friend bool operator==(const LazyText& a, std::string_view b) { return a.str() == b; }
+
+private:
+    friend class clsProperty;
+    struct Held {
+        const PropertyKeyText* key;
+        std::string text;
+    };
+    Held* Holder() const { return (mWord & 1) ? reinterpret_cast<Held*>(mWord - 1) : nullptr; }
+    const PropertyKeyText* Key() const
+    {
+        const Held* held = Holder();
+        return held ? held->key : reinterpret_cast<const PropertyKeyText*>(mWord);
+    }
+    void SetKey(const PropertyKeyText* key);
+
+    static const PropertyKeyText kNoKey;
+    std::uintptr_t mWord = reinterpret_cast<std::uintptr_t>(&kNoKey);
+};
+
 class clsProperty {
 public:
     clsProperty() = default;
@@ -75,26 +83,22 @@ public:
     void SetStringValue(std::string_view text);
 
     // The stored key as a whole (x, ScriptLine[3]).
-    std::string IDKey() const { return std::string(mKey->Whole()); }
-    std::string_view StoredKey() const { return mKey->Whole(); }
+    std::string IDKey() const { return std::string(NodeKey.Key()->Whole()); }
+    std::string_view StoredKey() const { return NodeKey.Key()->Whole(); }
     // The stored key up to its first "[" (ScriptLine for ScriptLine[3]).
-    std::string_view Key() const { return mKey->Name(); }
+    std::string_view Key() const { return NodeKey.Key()->Name(); }
 
     bool IsNoValue() const { return value == kNoValue; }
 
 private:
     friend class PropertyArena;
-    friend class clsProperties;
+    // The key is set once, by the list that creates the property, and lives where the
+    // property's storage keeps it.
     clsProperty(const PropertyKeyText* key, std::string_view raw)
         : value(raw)
-        , mKey(key)
     {
+        NodeKey.SetKey(key);
     }
-
-    // Set once, by the collection that creates the property: the key lives where the property's
-    // storage keeps it.
-    const PropertyKeyText* mKey = &kNoKey;
-    static const PropertyKeyText kNoKey;
 };
 
 using PropertyPtr = std::shared_ptr<clsProperty>;
