@@ -1,8 +1,8 @@
 #include "PropertyArena.h"
 
-#include "KeyIndex.h"
-
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -12,6 +12,28 @@ constexpr std::size_t kFirstBlock = 16;
 constexpr std::size_t kLargestBlock = 16384;
 constexpr std::size_t kFirstKeyBlock = 64; // in key headers of 8 bytes
 constexpr std::size_t kLargestKeyBlock = 32768;
+
+// The hash of the interned keys, which compare exactly: attribute names are short, so most are
+// taken in one or two words.
+std::size_t InternHash(std::string_view key)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, key.data() + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    if (i < key.size()) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, key.data() + i, key.size() - i);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
 
 } // namespace
 
@@ -67,7 +89,7 @@ void PropertyArena::GrowInterned()
     for (const PropertyKeyText* k : old) {
         if (!k)
             continue;
-        std::size_t s = KeyHashIgnoreCase(k->Whole()) & mask;
+        std::size_t s = InternHash(k->Whole()) & mask;
         while (mInterned[s])
             s = (s + 1) & mask;
         mInterned[s] = k;
@@ -82,7 +104,7 @@ const PropertyKeyText* PropertyArena::KeyText(std::string_view key)
     if ((mInternedCount + 1) * 2 > mInterned.size())
         GrowInterned();
     const std::size_t mask = mInterned.size() - 1;
-    std::size_t s = KeyHashIgnoreCase(key) & mask;
+    std::size_t s = InternHash(key) & mask;
     for (; mInterned[s]; s = (s + 1) & mask)
         if (mInterned[s]->Whole() == key)
             return mInterned[s];

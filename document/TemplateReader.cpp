@@ -188,9 +188,18 @@ void ReadTemplateText(
     std::string_view value;
     std::string scriptLine;
     PendingAttributes pending;
-    // What this read makes: its properties share one arena, and its lists are trimmed at the end.
+    // What this read makes: its properties share one arena, and the lists that grew one by one
+    // (children of containers, script lines) are trimmed at the end.
     const auto arena = std::make_shared<PropertyArena>();
-    std::vector<clsElement*> made;
+    std::vector<clsElements*> grownChildren;
+    std::vector<clsProperties*> grownLines;
+    auto addChild = [&](std::string_view name, std::string_view type) {
+        clsElements& children = st.container->SubElements();
+        ElementPtr e = children.Add(name, type);
+        if (children.Count() == 1)
+            grownChildren.push_back(&children);
+        return e;
+    };
 
     while (tok.NextLine()) {
         std::int64_t p = tok.FindSignificantChar(1);
@@ -198,8 +207,10 @@ void ReadTemplateText(
             p = 1;
         if (tok.At(p) != '<') {
             if (st.script && st.current) {
-                st.current->Properties.Add(
-                    arena, kScriptLineKey, ScriptLineText(scriptLine, tok.Line()));
+                clsProperties& lines = st.current->Properties;
+                lines.Add(arena, kScriptLineKey, ScriptLineText(scriptLine, tok.Line()));
+                if (lines.ScriptLineCount() == 1)
+                    grownLines.push_back(&lines);
             } else if (HasContent(tok.Line())) {
                 notKept();
             }
@@ -227,11 +238,8 @@ void ReadTemplateText(
         // An element outside every container has no place to go: it is dropped with its
         // attributes and script lines.
         auto addToContainer = [&] {
-            st.current
-                = st.container ? st.container->SubElements().Add(nameText, tagText) : nullptr;
-            if (st.current)
-                made.push_back(st.current.get());
-            else
+            st.current = st.container ? addChild(nameText, tagText) : nullptr;
+            if (!st.current)
                 notKept();
         };
 
@@ -246,7 +254,6 @@ void ReadTemplateText(
         case Tag::Container: {
             ElementPtr e = topLevel().Add(tag == Tag::Var ? std::string_view() : nameText, tagText);
             e->bExternal = bExternal;
-            made.push_back(e.get());
             st.container = st.current = std::move(e);
             break;
         }
@@ -267,9 +274,8 @@ void ReadTemplateText(
                 e->bExternal = bExternal;
                 st.container = st.current = std::move(e);
             } else {
-                st.current = st.container->SubElements().Add(nameText, tagText);
+                st.current = addChild(nameText, tagText);
             }
-            made.push_back(st.current.get());
             break;
         case Tag::ScriptEnd:
             st.script = false;
@@ -285,7 +291,6 @@ void ReadTemplateText(
                 = tag == Tag::Template ? document.Templates() : document.Fonts();
             ElementPtr e = definitions.Add(nameText, tagText);
             e->bExternal = bExternal;
-            made.push_back(e.get());
             st.current = std::move(e);
             break;
         }
@@ -321,11 +326,10 @@ void ReadTemplateText(
     }
     // The lists this read filled grow no more: the room kept for more items goes back. The
     // document's own lists keep theirs, for the files read after this one.
-    for (clsElement* e : made) {
-        e->Properties.ShrinkToFit();
-        if (e->HasSubElements())
-            e->SubElements().ShrinkToFit();
-    }
+    for (clsElements* children : grownChildren)
+        children->ShrinkToFit();
+    for (clsProperties* lines : grownLines)
+        lines->ShrinkToFit();
 }
 
 bool ReadFileBytes(const std::string& fileName, std::string& bytes)

@@ -7,7 +7,8 @@
 
 inline char AsciiLowerChar(char c)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    // Branch-free: names are lowered a character at a time in the reader's inner loop.
+    return static_cast<char>(c | ((static_cast<unsigned char>(c - 'A') < 26) << 5));
 }
 inline char AsciiUpperChar(char c)
 {
