@@ -13,25 +13,12 @@ constexpr std::size_t kLargestBlock = 16384;
 constexpr std::size_t kFirstKeyBlock = 64; // in key headers of 8 bytes
 constexpr std::size_t kLargestKeyBlock = 32768;
 
-// The hash of the interned keys, which compare exactly: attribute names are short, so most are
-// taken in one or two words.
+// The hash of the interned keys, which compare exactly.
 std::size_t InternHash(std::string_view key)
 {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
-    std::size_t i = 0;
-    for (; i + 8 <= key.size(); i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, key.data() + i, 8);
-        h = (h ^ w) * 0xff51afd7ed558ccdull;
-        h ^= h >> 32;
-    }
-    if (i < key.size()) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, key.data() + i, key.size() - i);
-        h = (h ^ w) * 0xff51afd7ed558ccdull;
-        h ^= h >> 32;
-    }
-    h *= 0xc4ceb9fe1a85ec53ull;
+    std::uint64_t h = 1469598103934665603ull;
+    for (char c : key)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
@@ -94,6 +81,19 @@ void PropertyArena::GrowInterned()
             s = (s + 1) & mask;
         mInterned[s] = k;
     }
+}
+
+const PropertyKeyText* PropertyArena::KeyText(std::string_view key, std::size_t place)
+{
+    // Tag lines of one kind follow each other with their attributes in the same order: the key
+    // at the same place of the line before is tried first.
+    if (place < kPlaces) {
+        const PropertyKeyText* last = mLastLine[place];
+        if (last && last->Whole() == key)
+            return last;
+        return mLastLine[place] = KeyText(key);
+    }
+    return KeyText(key);
 }
 
 const PropertyKeyText* PropertyArena::KeyText(std::string_view key)

@@ -28,6 +28,8 @@ public:
 
     // The arena's one copy of a key: equal keys without a suffix get the same one.
     const PropertyKeyText* KeyText(std::string_view key);
+    // The same for the attribute at a 0-based place of a tag line.
+    const PropertyKeyText* KeyText(std::string_view key, std::size_t place);
 
 private:
     struct Block {
@@ -46,4 +48,6 @@ private:
     // Keys without a suffix, by hash; open addressing, never more than half full.
     std::vector<const PropertyKeyText*> mInterned;
     std::size_t mInternedCount = 0;
+    static constexpr std::size_t kPlaces = 16;
+    const PropertyKeyText* mLastLine[kPlaces] = {};
 };

@@ -109,10 +109,12 @@ namespace {
 // The line with every tab and CR removed and its blanks trimmed, in a buffer that is reused.
 std::string_view ScriptLineText(std::string& buffer, std::string_view line)
 {
-    buffer.clear();
+    buffer.resize(line.size());
+    char* out = buffer.data();
     for (char c : line)
         if (c != '\t' && c != '\r')
-            buffer += c;
+            *out++ = c;
+    buffer.resize(static_cast<std::size_t>(out - buffer.data()));
     return TrimBlanks(buffer);
 }
 
@@ -125,8 +127,9 @@ public:
         mEntries.push_back({ mBytes.size(), name.size(), value.size() });
         const std::size_t at = mBytes.size();
         mBytes += name;
-        for (std::size_t i = at; i < mBytes.size(); ++i)
-            mBytes[i] = AsciiLowerChar(mBytes[i]);
+        char* lowered = mBytes.data() + at;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            lowered[i] = AsciiLowerChar(lowered[i]);
         mBytes += value;
     }
     void MoveTo(clsProperties& properties, const std::shared_ptr<PropertyArena>& arena)

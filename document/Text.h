@@ -21,8 +21,9 @@ inline bool EqualsIgnoreCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    // Keys mostly agree in case where they agree at all: equal characters need no lowering.
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLowerChar(a[i]) != AsciiLowerChar(b[i]))
+        if (a[i] != b[i] && AsciiLowerChar(a[i]) != AsciiLowerChar(b[i]))
             return false;
     return true;
 }

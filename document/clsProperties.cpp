@@ -119,7 +119,7 @@ void clsProperties::AddAll(
         const PropertyKeyText* keys[kShortList];
         bool unique = true;
         for (std::size_t i = 0; i < list.size() && unique; ++i) {
-            keys[i] = a.KeyText(list[i].name);
+            keys[i] = a.KeyText(list[i].name, i);
             for (std::size_t k = 0; k < i && unique; ++k)
                 unique
                     = keys[k] != keys[i] && !EqualsIgnoreCase(keys[k]->Whole(), keys[i]->Whole());
