@@ -287,29 +287,40 @@ private:
 
     void SmallestFreeSuffix(std::string_view name, std::string& key)
     {
-        std::int64_t n = 0;
-        typename Index::Hint* hint = nullptr;
-        if (mIndex) {
-            Index& index = *mIndex;
-            // Equal names come in runs (the lines of a script): the last name asked for first.
-            if (index.lastHint == index.freeFrom.end()
-                || !EqualsIgnoreCase(index.lastHint->first, name)) {
-                index.lastHint = index.freeFrom.find(name);
-                if (index.lastHint == index.freeFrom.end())
-                    index.lastHint
-                        = index.freeFrom.emplace(std::string(name), typename Index::Hint {}).first;
+        if (!mIndex) {
+            // A short list: one pass marks the suffixes taken; among count + 1 numbers one is free.
+            const std::size_t count = Self().KeyCount();
+            bool taken[kIndexThreshold + 2] = {};
+            for (std::size_t i = 0; i < count; ++i) {
+                std::string_view stem;
+                std::int64_t n = 0;
+                if (SplitSuffix(KeyAt(i), stem, n) && n <= static_cast<std::int64_t>(count)
+                    && EqualsIgnoreCase(stem, name))
+                    taken[n] = true;
             }
-            hint = &index.lastHint->second;
-            n = hint->next;
+            std::int64_t n = 0;
+            while (taken[n])
+                ++n;
+            Suffixed(key, name, n);
+            return;
         }
+        Index& index = *mIndex;
+        // Equal names come in runs (the lines of a script): the last name asked for first.
+        if (index.lastHint == index.freeFrom.end()
+            || !EqualsIgnoreCase(index.lastHint->first, name)) {
+            index.lastHint = index.freeFrom.find(name);
+            if (index.lastHint == index.freeFrom.end())
+                index.lastHint
+                    = index.freeFrom.emplace(std::string(name), typename Index::Hint {}).first;
+        }
+        typename Index::Hint* hint = &index.lastHint->second;
+        std::int64_t n = hint->next;
         Suffixed(key, name, n);
         // Past every suffix ever made for the name, a key is free without a look.
-        while (!(hint && n >= hint->unused) && Find(key) != npos)
+        while (n < hint->unused && Find(key) != npos)
             Suffixed(key, name, ++n);
-        if (hint) {
-            hint->next = n + 1;
-            hint->unused = std::max(hint->unused, n + 1);
-        }
+        hint->next = n + 1;
+        hint->unused = std::max(hint->unused, n + 1);
     }
 
     // A freed name[n] lowers the bound of its name.

@@ -8,9 +8,7 @@
 namespace {
 
 // Blocks grow with the read, so that a small file costs little and a large one few blocks.
-constexpr std::size_t kFirstBlock = 16;
 constexpr std::size_t kLargestBlock = 16384;
-constexpr std::size_t kFirstKeyBlock = 64; // in key headers of 8 bytes
 constexpr std::size_t kLargestKeyBlock = 32768;
 
 // The hash of the interned keys, which compare exactly.
@@ -26,27 +24,29 @@ std::size_t InternHash(std::string_view key)
 
 PropertyArena::~PropertyArena()
 {
-    for (const Block& b : mBlocks) {
+    auto release = [this](const Block& b) {
         std::destroy_n(b.items, b.used);
-        std::allocator<clsProperty>().deallocate(b.items, b.capacity);
-    }
+        if (b.items != reinterpret_cast<clsProperty*>(mInlineProperties))
+            std::allocator<clsProperty>().deallocate(b.items, b.capacity);
+    };
+    release(mCurrent);
+    for (const Block& b : mFilled)
+        release(b);
 }
 
 void PropertyArena::Reserve(std::size_t count)
 {
-    if (!mBlocks.empty() && mBlocks.back().capacity - mBlocks.back().used >= count)
+    if (mCurrent.capacity - mCurrent.used >= count)
         return;
-    std::size_t capacity
-        = mBlocks.empty() ? kFirstBlock : std::min(mBlocks.back().capacity * 2, kLargestBlock);
-    capacity = std::max(capacity, count);
-    mBlocks.push_back({ std::allocator<clsProperty>().allocate(capacity), 0, capacity });
+    const std::size_t capacity = std::max(std::min(mCurrent.capacity * 2, kLargestBlock), count);
+    mFilled.push_back(mCurrent);
+    mCurrent = { std::allocator<clsProperty>().allocate(capacity), 0, capacity };
 }
 
 clsProperty* PropertyArena::Construct(const PropertyKeyText* key, std::string_view raw)
 {
-    Block& b = mBlocks.back();
-    clsProperty* p = new (b.items + b.used) clsProperty(key, raw);
-    ++b.used;
+    clsProperty* p = new (mCurrent.items + mCurrent.used) clsProperty(key, raw);
+    ++mCurrent.used;
     return p;
 }
 
@@ -54,14 +54,10 @@ const PropertyKeyText* PropertyArena::PlaceKey(std::string_view key)
 {
     const std::size_t units = PropertyKeyText::Units(key.size());
     if (static_cast<std::size_t>(mKeyEnd - mKeyNext) < units) {
-        std::size_t size = mKeyBlocks.empty()
-            ? kFirstKeyBlock
-            : std::min(
-                kLargestKeyBlock, 2 * static_cast<std::size_t>(mKeyEnd - mKeyBlocks.back().get()));
-        size = std::max(size, units);
-        mKeyBlocks.push_back(std::make_unique<PropertyKeyText[]>(size));
+        mKeyBlockSize = std::max(std::min(kLargestKeyBlock, 2 * mKeyBlockSize), units);
+        mKeyBlocks.push_back(std::make_unique<PropertyKeyText[]>(mKeyBlockSize));
         mKeyNext = mKeyBlocks.back().get();
-        mKeyEnd = mKeyNext + size;
+        mKeyEnd = mKeyNext + mKeyBlockSize;
     }
     const PropertyKeyText* placed = PropertyKeyText::Place(mKeyNext, key);
     mKeyNext += units;
@@ -70,17 +66,20 @@ const PropertyKeyText* PropertyArena::PlaceKey(std::string_view key)
 
 void PropertyArena::GrowInterned()
 {
-    std::vector<const PropertyKeyText*> old(std::max<std::size_t>(64, mInterned.size() * 2));
-    old.swap(mInterned);
-    const std::size_t mask = mInterned.size() - 1;
-    for (const PropertyKeyText* k : old) {
+    std::vector<const PropertyKeyText*> table(mInternedSize * 2);
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t i = 0; i < mInternedSize; ++i) {
+        const PropertyKeyText* k = mInterned[i];
         if (!k)
             continue;
         std::size_t s = InternHash(k->Whole()) & mask;
-        while (mInterned[s])
+        while (table[s])
             s = (s + 1) & mask;
-        mInterned[s] = k;
+        table[s] = k;
     }
+    mInternedHeap.swap(table);
+    mInterned = mInternedHeap.data();
+    mInternedSize = mInternedHeap.size();
 }
 
 const PropertyKeyText* PropertyArena::KeyText(std::string_view key, std::size_t place)
@@ -101,9 +100,9 @@ const PropertyKeyText* PropertyArena::KeyText(std::string_view key)
     // A suffixed key is unique in its collection and seldom repeats elsewhere: kept as it is.
     if (!key.empty() && key.back() == ']')
         return PlaceKey(key);
-    if ((mInternedCount + 1) * 2 > mInterned.size())
+    if ((mInternedCount + 1) * 2 > mInternedSize)
         GrowInterned();
-    const std::size_t mask = mInterned.size() - 1;
+    const std::size_t mask = mInternedSize - 1;
     std::size_t s = InternHash(key) & mask;
     for (; mInterned[s]; s = (s + 1) & mask)
         if (mInterned[s]->Whole() == key)

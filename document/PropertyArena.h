@@ -37,16 +37,27 @@ private:
         std::size_t used;
         std::size_t capacity;
     };
+    // The first blocks stand in the arena itself: a small file costs one allocation.
+    static constexpr std::size_t kInlineProperties = 16;
+    static constexpr std::size_t kInlineKeys = 64; // in key headers
+    static constexpr std::size_t kInlineInterned = 32;
 
     const PropertyKeyText* PlaceKey(std::string_view key);
     void GrowInterned();
 
-    std::vector<Block> mBlocks;
+    alignas(clsProperty) unsigned char mInlineProperties[kInlineProperties * sizeof(clsProperty)];
+    Block mCurrent { reinterpret_cast<clsProperty*>(mInlineProperties), 0, kInlineProperties };
+    std::vector<Block> mFilled;
+    PropertyKeyText mInlineKeys[kInlineKeys];
+    PropertyKeyText* mKeyNext = mInlineKeys;
+    PropertyKeyText* mKeyEnd = mInlineKeys + kInlineKeys;
+    std::size_t mKeyBlockSize = kInlineKeys;
     std::vector<std::unique_ptr<PropertyKeyText[]>> mKeyBlocks;
-    PropertyKeyText* mKeyNext = nullptr;
-    PropertyKeyText* mKeyEnd = nullptr;
     // Keys without a suffix, by hash; open addressing, never more than half full.
-    std::vector<const PropertyKeyText*> mInterned;
+    const PropertyKeyText* mInlineInterned[kInlineInterned] = {};
+    std::vector<const PropertyKeyText*> mInternedHeap;
+    const PropertyKeyText** mInterned = mInlineInterned;
+    std::size_t mInternedSize = kInlineInterned;
     std::size_t mInternedCount = 0;
     static constexpr std::size_t kPlaces = 16;
     const PropertyKeyText* mLastLine[kPlaces] = {};

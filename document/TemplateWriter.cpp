@@ -272,7 +272,14 @@ private:
     // never a line that reads as a tag.
     void ScriptLineText(std::string_view piece, int level)
     {
-        const std::string text = RemoveChars(piece, "\t");
+        std::string_view text = piece;
+        if (piece.find('\t') != std::string_view::npos) {
+            mScratch.clear();
+            for (char c : piece)
+                if (c != '\t')
+                    mScratch += c;
+            text = mScratch;
+        }
         const std::string_view trimmed = TrimBlanks(text);
         for (char c : trimmed) {
             if (tokens::IsSignificant(c)) {
@@ -371,6 +378,7 @@ private:
     }
 
     std::string& mOut;
+    std::string mScratch; // a script line without its tabs
     std::vector<unsigned char> mKinds;
     std::vector<bool> mKeepOpenAfter;
     std::size_t mOrdinal = 0;
