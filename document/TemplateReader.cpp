@@ -155,6 +155,29 @@ private:
     std::vector<Entry> mEntries;
     std::vector<clsProperties::Attribute> mList;
     std::string mBytes;
+
+public:
+    void Clear()
+    {
+        mEntries.clear();
+        mBytes.clear();
+    }
+};
+
+// The working buffers of one read.
+struct ReaderBuffers {
+    std::string lowerTag;
+    std::string scriptLine;
+    PendingAttributes pending;
+    std::vector<clsElements*> grownChildren;
+    std::vector<clsProperties*> grownLines;
+
+    void Clear()
+    {
+        pending.Clear();
+        grownChildren.clear();
+        grownLines.clear();
+    }
 };
 
 } // namespace
@@ -187,15 +210,19 @@ void ReadTemplateText(
         if (report && (report->notKept.empty() || report->notKept.back() != tok.LineNumber()))
             report->notKept.push_back(tok.LineNumber());
     };
-    std::string lowerTag;
+    // Kept by each thread between reads: reading many small files (a folder, a fuzz run) then
+    // allocates nothing for the working buffers.
+    thread_local ReaderBuffers buffers;
+    buffers.Clear();
+    std::string& lowerTag = buffers.lowerTag;
+    std::string& scriptLine = buffers.scriptLine;
+    PendingAttributes& pending = buffers.pending;
+    std::vector<clsElements*>& grownChildren = buffers.grownChildren;
+    std::vector<clsProperties*>& grownLines = buffers.grownLines;
     std::string_view value;
-    std::string scriptLine;
-    PendingAttributes pending;
     // What this read makes: its properties share one arena, and the lists that grew one by one
     // (children of containers, script lines) are trimmed at the end.
     const auto arena = std::make_shared<PropertyArena>();
-    std::vector<clsElements*> grownChildren;
-    std::vector<clsProperties*> grownLines;
     auto addChild = [&](std::string_view name, std::string_view type) {
         clsElements& children = st.container->SubElements();
         ElementPtr e = children.Add(name, type);

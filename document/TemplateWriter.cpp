@@ -80,13 +80,14 @@ public:
     void FinishPlan()
     {
         mOut.reserve(mOut.size() + mSizeGuess);
-        mKeepOpenAfter.assign(mKinds.size(), false);
         bool needed = false;
         for (std::size_t i = mKinds.size(); i-- > 0;) {
-            mKeepOpenAfter[i] = needed;
-            if (mKinds[i] == kScript)
+            const unsigned char kind = mKinds[i];
+            if (needed)
+                mKinds[i] |= kKeepOpenAfter;
+            if (kind == kScript)
                 needed = false;
-            else if (mKinds[i] == kNeedsBlock)
+            else if (kind == kNeedsBlock)
                 needed = true;
         }
     }
@@ -126,7 +127,8 @@ public:
             if (kind == ListKind::Layers && IsScript(e) && mContainer)
                 CloseContainer(level);
             WriteOne(e, level, kind);
-            if (kind != ListKind::ScriptChildren && mScript && !mKeepOpenAfter[mOrdinal - 1])
+            if (kind != ListKind::ScriptChildren && mScript
+                && !(mKinds[mOrdinal - 1] & kKeepOpenAfter))
                 CloseScriptBlock();
             wrote = true;
         }
@@ -134,7 +136,7 @@ public:
     }
 
 private:
-    enum Kind : unsigned char { kPlain, kScript, kNeedsBlock };
+    enum Kind : unsigned char { kPlain, kScript, kNeedsBlock, kKindMask = 3, kKeepOpenAfter = 4 };
 
     bool EndsWithBreak() const
     {
@@ -356,7 +358,7 @@ private:
         if (kind == ListKind::Headers || kind == ListKind::Layers)
             mContainer = &e;
 
-        if (mScript && mKinds[mOrdinal - 1] == kNeedsBlock) {
+        if (mScript && (mKinds[mOrdinal - 1] & kKindMask) == kNeedsBlock) {
             mOut += kCrLf;
             for (std::int32_t i = 0; i < e.Properties.Count(); ++i)
                 if (IsScriptLine(e.Properties.At(static_cast<std::size_t>(i))))
@@ -379,8 +381,9 @@ private:
 
     std::string& mOut;
     std::string mScratch; // a script line without its tabs
+    // Per element in writing order, its kind, and whether an element that needs a script block
+    // follows it before the next script does.
     std::vector<unsigned char> mKinds;
-    std::vector<bool> mKeepOpenAfter;
     std::size_t mOrdinal = 0;
     std::size_t mSizeGuess = 0;
     bool mScript = false;
