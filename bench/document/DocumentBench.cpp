@@ -10,8 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,68 +23,25 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
 
-// Every allocation made while counting is on is counted, so the document's footprint can be read
-// off; the timed runs leave it off, so that they time the reader and not the counting.
 namespace {
-std::atomic<long long> gLiveBytes { 0 };
-std::atomic<long long> gPeakBytes { 0 };
-bool gCounting = false;
-constexpr std::size_t kHeader = 16;
 
-void* CountedAlloc(std::size_t n)
+// The bytes the heap holds in use (what malloc handed out, with its own headers, and what it
+// mapped for large blocks), read from the C library; -1 where it cannot say. Counting through a
+// replaced operator new would slow every allocation of the timed runs.
+long long HeapInUse()
 {
-    void* p = std::malloc(n + kHeader);
-    if (!p)
-        throw std::bad_alloc();
-    static_cast<std::size_t*>(p)[0] = n;
-    static_cast<std::size_t*>(p)[1] = gCounting ? 1 : 0;
-    if (gCounting) {
-        const long long live = gLiveBytes += static_cast<long long>(n + kHeader);
-        long long peak = gPeakBytes.load();
-        while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live)) { }
-    }
-    return static_cast<char*>(p) + kHeader;
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+#else
+    return -1;
+#endif
 }
 
-void CountedFree(void* p)
-{
-    if (!p)
-        return;
-    std::size_t* base = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - kHeader);
-    if (base[1])
-        gLiveBytes -= static_cast<long long>(base[0] + kHeader);
-    std::free(base);
-}
 } // namespace
-
-void* operator new(std::size_t n)
-{
-    return CountedAlloc(n);
-}
-void* operator new[](std::size_t n)
-{
-    return CountedAlloc(n);
-}
-void operator delete(void* p) noexcept
-{
-    CountedFree(p);
-}
-void operator delete[](void* p) noexcept
-{
-    CountedFree(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    CountedFree(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    CountedFree(p);
-}
 
 namespace {
 
@@ -220,19 +180,15 @@ public:
                 std::printf("  %-6s %7.1f MB/s (goal >= %.0f: %s), %.1f times the memchr floor\n",
                     s.name, mbps, s.goal, mbps >= s.goal ? "met" : "NOT met", ms / floor);
             }
-            const long long before = gLiveBytes.load();
-            gPeakBytes = before;
-            {
+            const long long before = HeapInUse();
+            if (before >= 0) {
                 clsOvrinInterface doc;
-                gCounting = true;
                 ReadTemplateText(doc, text, false);
-                gCounting = false;
-                const long long held = gLiveBytes.load() - before;
+                const long long held = HeapInUse() - before;
                 const double perByte = static_cast<double>(held) / text.size();
                 std::printf("  document memory: %.1f MB held, %.1f bytes per byte of file (goal <= "
-                            "8: %s; peak while reading %.1f)\n",
-                    held / 1048576.0, perByte, perByte <= 8 ? "met" : "NOT met",
-                    static_cast<double>(gPeakBytes.load() - before) / text.size());
+                            "8: %s)\n",
+                    held / 1048576.0, perByte, perByte <= 8 ? "met" : "NOT met");
             }
         }
         const double f100 = Best("BM_ReadFolder", 100);
