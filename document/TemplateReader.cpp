@@ -82,8 +82,9 @@ Tag Classify(std::string_view lower)
 struct ReaderState {
     bool header = false;
     bool script = false;
-    ElementPtr container;
-    ElementPtr current;
+    // Elements of the document, which holds them for the whole read.
+    clsElement* container = nullptr;
+    clsElement* current = nullptr;
 };
 
 void LowerInto(std::string& out, std::string_view text)
@@ -225,10 +226,10 @@ void ReadTemplateText(
     const auto arena = std::make_shared<PropertyArena>();
     auto addChild = [&](std::string_view name, std::string_view type) {
         clsElements& children = st.container->SubElements();
-        ElementPtr e = children.Add(name, type);
+        clsElement& e = children.Append(name, type);
         if (children.Count() == 1)
             grownChildren.push_back(&children);
-        return e;
+        return &e;
     };
 
     while (tok.NextLine()) {
@@ -282,9 +283,10 @@ void ReadTemplateText(
             break;
         case Tag::Var:
         case Tag::Container: {
-            ElementPtr e = topLevel().Add(tag == Tag::Var ? std::string_view() : nameText, tagText);
-            e->bExternal = bExternal;
-            st.container = st.current = std::move(e);
+            clsElement& e
+                = topLevel().Append(tag == Tag::Var ? std::string_view() : nameText, tagText);
+            e.bExternal = bExternal;
+            st.container = st.current = &e;
             break;
         }
         case Tag::ContainerEnd:
@@ -300,9 +302,9 @@ void ReadTemplateText(
         case Tag::Script:
             st.script = true;
             if (!st.container) {
-                ElementPtr e = document.Layers().Add(nameText, tagText);
-                e->bExternal = bExternal;
-                st.container = st.current = std::move(e);
+                clsElement& e = document.Layers().Append(nameText, tagText);
+                e.bExternal = bExternal;
+                st.container = st.current = &e;
             } else {
                 st.current = addChild(nameText, tagText);
             }
@@ -319,9 +321,9 @@ void ReadTemplateText(
         case Tag::FontType: {
             clsElements& definitions
                 = tag == Tag::Template ? document.Templates() : document.Fonts();
-            ElementPtr e = definitions.Add(nameText, tagText);
-            e->bExternal = bExternal;
-            st.current = std::move(e);
+            clsElement& e = definitions.Append(nameText, tagText);
+            e.bExternal = bExternal;
+            st.current = &e;
             break;
         }
         case Tag::Other:
