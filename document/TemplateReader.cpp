@@ -1,6 +1,7 @@
 #include "TemplateReader.h"
 
 #include "PlatformFile.h"
+#include "PropertyArena.h"
 #include "TemplateTokenizer.h"
 #include "Text.h"
 
@@ -81,8 +82,9 @@ Tag Classify(std::string_view lower)
 struct ReaderState {
     bool header = false;
     bool script = false;
-    ElementPtr container;
-    ElementPtr current;
+    // Elements of the document, which holds them for the whole read.
+    clsElement* container = nullptr;
+    clsElement* current = nullptr;
 };
 
 void LowerInto(std::string& out, std::string_view text)
@@ -105,20 +107,79 @@ bool HasContent(std::string_view line)
 
 namespace {
 
-void ShrinkLists(clsElements& list)
+// The line with every tab and CR removed and its blanks trimmed, in a buffer that is reused.
+std::string_view ScriptLineText(std::string& buffer, std::string_view line)
 {
-    std::vector<clsElements*> pending { &list };
-    while (!pending.empty()) {
-        clsElements* l = pending.back();
-        pending.pop_back();
-        l->ShrinkToFit();
-        for (const ElementPtr& e : *l) {
-            e->Properties.ShrinkToFit();
-            if (e->HasSubElements())
-                pending.push_back(&e->SubElements());
-        }
-    }
+    buffer.resize(line.size());
+    char* out = buffer.data();
+    for (char c : line)
+        if (c != '\t' && c != '\r')
+            *out++ = c;
+    buffer.resize(static_cast<std::size_t>(out - buffer.data()));
+    return TrimBlanks(buffer);
 }
+
+// The attributes of one tag line, gathered so that their element takes them in one step; the
+// names in lower case.
+class PendingAttributes {
+public:
+    void Add(std::string_view name, std::string_view value)
+    {
+        mEntries.push_back({ mBytes.size(), name.size(), value.size() });
+        const std::size_t at = mBytes.size();
+        mBytes += name;
+        char* lowered = mBytes.data() + at;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            lowered[i] = AsciiLowerChar(lowered[i]);
+        mBytes += value;
+    }
+    void MoveTo(clsProperties& properties, const std::shared_ptr<PropertyArena>& arena)
+    {
+        if (mEntries.empty())
+            return;
+        const std::string_view bytes = mBytes;
+        mList.clear();
+        for (const Entry& e : mEntries)
+            mList.push_back(
+                { bytes.substr(e.at, e.nameSize), bytes.substr(e.at + e.nameSize, e.valueSize) });
+        properties.AddAll(arena, mList);
+        mEntries.clear();
+        mBytes.clear();
+    }
+
+private:
+    struct Entry {
+        std::size_t at;
+        std::size_t nameSize;
+        std::size_t valueSize;
+    };
+    std::vector<Entry> mEntries;
+    std::vector<clsProperties::Attribute> mList;
+    std::string mBytes;
+
+public:
+    void Clear()
+    {
+        mEntries.clear();
+        mBytes.clear();
+    }
+};
+
+// The working buffers of one read.
+struct ReaderBuffers {
+    std::string lowerTag;
+    std::string scriptLine;
+    PendingAttributes pending;
+    std::vector<clsElements*> grownChildren;
+    std::vector<clsProperties*> grownLines;
+
+    void Clear()
+    {
+        pending.Clear();
+        grownChildren.clear();
+        grownLines.clear();
+    }
+};
 
 } // namespace
 
@@ -150,10 +211,26 @@ void ReadTemplateText(
         if (report && (report->notKept.empty() || report->notKept.back() != tok.LineNumber()))
             report->notKept.push_back(tok.LineNumber());
     };
-    std::string lowerTag;
-    std::string attrName;
-    std::string value;
-    std::string scriptLine;
+    // Kept by each thread between reads: reading many small files (a folder, a fuzz run) then
+    // allocates nothing for the working buffers.
+    thread_local ReaderBuffers buffers;
+    buffers.Clear();
+    std::string& lowerTag = buffers.lowerTag;
+    std::string& scriptLine = buffers.scriptLine;
+    PendingAttributes& pending = buffers.pending;
+    std::vector<clsElements*>& grownChildren = buffers.grownChildren;
+    std::vector<clsProperties*>& grownLines = buffers.grownLines;
+    std::string_view value;
+    // What this read makes: its properties share one arena, and the lists that grew one by one
+    // (children of containers, script lines) are trimmed at the end.
+    const auto arena = std::make_shared<PropertyArena>();
+    auto addChild = [&](std::string_view name, std::string_view type) {
+        clsElements& children = st.container->SubElements();
+        clsElement& e = children.Append(name, type);
+        if (children.Count() == 1)
+            grownChildren.push_back(&children);
+        return &e;
+    };
 
     while (tok.NextLine()) {
         std::int64_t p = tok.FindSignificantChar(1);
@@ -161,8 +238,10 @@ void ReadTemplateText(
             p = 1;
         if (tok.At(p) != '<') {
             if (st.script && st.current) {
-                scriptLine = RemoveChars(tok.Line(), "\t\r");
-                st.current->Properties.Add("ScriptLine", TrimBlanks(scriptLine));
+                clsProperties& lines = st.current->Properties;
+                lines.Add(arena, kScriptLineKey, ScriptLineText(scriptLine, tok.Line()));
+                if (lines.ScriptLineCount() == 1)
+                    grownLines.push_back(&lines);
             } else if (HasContent(tok.Line())) {
                 notKept();
             }
@@ -190,8 +269,7 @@ void ReadTemplateText(
         // An element outside every container has no place to go: it is dropped with its
         // attributes and script lines.
         auto addToContainer = [&] {
-            st.current
-                = st.container ? st.container->SubElements().Add(nameText, tagText) : nullptr;
+            st.current = st.container ? addChild(nameText, tagText) : nullptr;
             if (!st.current)
                 notKept();
         };
@@ -205,9 +283,10 @@ void ReadTemplateText(
             break;
         case Tag::Var:
         case Tag::Container: {
-            ElementPtr e = topLevel().Add(tag == Tag::Var ? std::string_view() : nameText, tagText);
-            e->bExternal = bExternal;
-            st.container = st.current = e;
+            clsElement& e
+                = topLevel().Append(tag == Tag::Var ? std::string_view() : nameText, tagText);
+            e.bExternal = bExternal;
+            st.container = st.current = &e;
             break;
         }
         case Tag::ContainerEnd:
@@ -223,11 +302,11 @@ void ReadTemplateText(
         case Tag::Script:
             st.script = true;
             if (!st.container) {
-                ElementPtr e = document.Layers().Add(nameText, tagText);
-                e->bExternal = bExternal;
-                st.container = st.current = e;
+                clsElement& e = document.Layers().Append(nameText, tagText);
+                e.bExternal = bExternal;
+                st.container = st.current = &e;
             } else {
-                st.current = st.container->SubElements().Add(nameText, tagText);
+                st.current = addChild(nameText, tagText);
             }
             break;
         case Tag::ScriptEnd:
@@ -242,9 +321,9 @@ void ReadTemplateText(
         case Tag::FontType: {
             clsElements& definitions
                 = tag == Tag::Template ? document.Templates() : document.Fonts();
-            ElementPtr e = definitions.Add(nameText, tagText);
-            e->bExternal = bExternal;
-            st.current = e;
+            clsElement& e = definitions.Append(nameText, tagText);
+            e.bExternal = bExternal;
+            st.current = &e;
             break;
         }
         case Tag::Other:
@@ -261,10 +340,9 @@ void ReadTemplateText(
             const std::int64_t before = p;
             const char* lineBefore = tok.Line().data();
             const std::string_view read = tok.ReadAttribute(p, value);
-            LowerInto(attrName, read);
-            if (!attrName.empty() && attrName != "/") {
+            if (!read.empty() && read != "/") {
                 if (st.current)
-                    st.current->Properties.Add(attrName, value);
+                    pending.Add(read, value);
                 else
                     notKept();
             }
@@ -272,15 +350,18 @@ void ReadTemplateText(
                 break;
             // A significant character that starts nothing (a stray quote, "#", "+", "-", "\"
             // or ";") is skipped, so that reading goes on with what follows it.
-            if (p == before && tok.Line().data() == lineBefore && attrName.empty())
+            if (p == before && tok.Line().data() == lineBefore && read.empty())
                 ++p;
         }
+        if (st.current)
+            pending.MoveTo(st.current->Properties, arena);
     }
-    // Lists read whole grow no more: the room kept for more items goes back.
-    ShrinkLists(document.Layers());
-    ShrinkLists(document.Templates());
-    ShrinkLists(document.Fonts());
-    ShrinkLists(document.Headers());
+    // The lists this read filled grow no more: the room kept for more items goes back. The
+    // document's own lists keep theirs, for the files read after this one.
+    for (clsElements* children : grownChildren)
+        children->ShrinkToFit();
+    for (clsProperties* lines : grownLines)
+        lines->ShrinkToFit();
 }
 
 bool ReadFileBytes(const std::string& fileName, std::string& bytes)

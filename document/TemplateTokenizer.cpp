@@ -58,11 +58,11 @@ std::string_view TemplateTokenizer::ReadWord(std::int64_t& p) const
     return mLine.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(p - start));
 }
 
-std::string_view TemplateTokenizer::ReadAttribute(std::int64_t& p, std::string& value)
+std::string_view TemplateTokenizer::ReadAttribute(std::int64_t& p, std::string_view& value)
 {
     const std::string_view name = ReadWord(p);
     if (p == 0) {
-        value.clear();
+        value = {};
         return name;
     }
     // The name views the current line; keep it valid if the line is joined below.
@@ -71,14 +71,14 @@ std::string_view TemplateTokenizer::ReadAttribute(std::int64_t& p, std::string& 
 
     p = FindSignificantChar(p);
     if (p == 0 || At(p) != '=') {
-        value.assign(kNoValue);
+        value = kNoValue;
         return name;
     }
     ++p;
     std::int64_t j = FindSignificantChar(p);
     p = j;
     if (j == 0) {
-        value.clear();
+        value = {};
         return name;
     }
 
@@ -93,6 +93,15 @@ std::string_view TemplateTokenizer::ReadAttribute(std::int64_t& p, std::string& 
         }
         const char c = At(j);
         bool ended = false;
+        if ((c == '"' || c == '\'') && !inDouble && !inSingle) {
+            // A quote closed on the same line ends the value right after it.
+            const std::size_t open = static_cast<std::size_t>(j - 1);
+            const std::size_t close = mLine.find(c, open + 1);
+            if (close != std::string_view::npos) {
+                j = static_cast<std::int64_t>(close) + 2;
+                break;
+            }
+        }
         if (j <= static_cast<std::int64_t>(mLine.size()) && IsValueChar(c)) {
             // part of the value
         } else if (c == '"' && j <= static_cast<std::int64_t>(mLine.size())) {
@@ -128,7 +137,7 @@ std::string_view TemplateTokenizer::ReadAttribute(std::int64_t& p, std::string& 
             mLine = mJoined;
         }
     }
-    value.assign(mLine.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(j - p)));
+    value = mLine.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(j - p));
     p = j;
     return mLine.substr(static_cast<std::size_t>(nameStart - 1), nameLength);
 }

@@ -73,8 +73,9 @@ public:
 
     std::int64_t FindSignificantChar(std::int64_t p) const;
     std::string_view ReadWord(std::int64_t& p) const;
-    // Reads one attribute: returns its name as written and sets `value` to its raw value.
-    std::string_view ReadAttribute(std::int64_t& p, std::string& value);
+    // Reads one attribute: returns its name as written and sets `value` to its raw value. Both
+    // views stay valid until the next attribute or line is read.
+    std::string_view ReadAttribute(std::int64_t& p, std::string_view& value);
 
 private:
     // Cuts the line that starts at mNext: lines end at CR LF, a lone CR or a lone LF, and a break

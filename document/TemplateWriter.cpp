@@ -18,15 +18,6 @@ enum class ListKind {
     ScriptChildren, // elements written inside a top-level script's block
 };
 
-inline void Prefetch(const void* p)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
-
 bool IsScript(const clsElement& e)
 {
     return e.ElementType() == "SCRIPT";
@@ -89,13 +80,14 @@ public:
     void FinishPlan()
     {
         mOut.reserve(mOut.size() + mSizeGuess);
-        mKeepOpenAfter.assign(mKinds.size(), false);
         bool needed = false;
         for (std::size_t i = mKinds.size(); i-- > 0;) {
-            mKeepOpenAfter[i] = needed;
-            if (mKinds[i] == kScript)
+            const unsigned char kind = mKinds[i];
+            if (needed)
+                mKinds[i] |= kKeepOpenAfter;
+            if (kind == kScript)
                 needed = false;
-            else if (mKinds[i] == kNeedsBlock)
+            else if (kind == kNeedsBlock)
                 needed = true;
         }
     }
@@ -135,7 +127,8 @@ public:
             if (kind == ListKind::Layers && IsScript(e) && mContainer)
                 CloseContainer(level);
             WriteOne(e, level, kind);
-            if (kind != ListKind::ScriptChildren && mScript && !mKeepOpenAfter[mOrdinal - 1])
+            if (kind != ListKind::ScriptChildren && mScript
+                && !(mKinds[mOrdinal - 1] & kKeepOpenAfter))
                 CloseScriptBlock();
             wrote = true;
         }
@@ -143,7 +136,7 @@ public:
     }
 
 private:
-    enum Kind : unsigned char { kPlain, kScript, kNeedsBlock };
+    enum Kind : unsigned char { kPlain, kScript, kNeedsBlock, kKindMask = 3, kKeepOpenAfter = 4 };
 
     bool EndsWithBreak() const
     {
@@ -247,36 +240,28 @@ private:
     void Attributes(const clsElement& e)
     {
         const clsProperties& props = e.Properties;
+        const std::size_t count = static_cast<std::size_t>(props.Count());
+        const bool scriptLines = props.ScriptLineCount() > 0;
         // The last attribute written on the line; script lines are not written there.
-        std::int32_t lastIndex = props.Count() - 1;
-        if (props.ScriptLineCount() > 0) {
-            lastIndex = -1;
-            std::int32_t i = 0;
-            for (const PropertyPtr& p : props) {
-                if (!IsScriptLine(*p))
-                    lastIndex = i;
-                ++i;
+        std::size_t last = count;
+        for (std::size_t i = count; i-- > 0;)
+            if (!scriptLines || !IsScriptLine(props.At(i))) {
+                last = i;
+                break;
             }
-        }
-        std::int32_t index = -1;
-        const auto end = props.end();
-        for (auto it = props.begin(); it != end; ++it) {
-            const PropertyPtr& p = *it;
-            ++index;
-            // Properties are separate objects: ask for the next ones while this one is written.
-            if (end - it > 2)
-                Prefetch(it[2].get());
-            if (props.ScriptLineCount() > 0 && IsScriptLine(*p))
+        for (std::size_t i = 0; i < count; ++i) {
+            const clsProperty& p = props.At(i);
+            if (scriptLines && IsScriptLine(p))
                 continue;
             mOut += ' ';
-            if (p->IsNoValue()) {
-                for (char c : p->Key())
+            if (p.IsNoValue()) {
+                for (char c : p.Key())
                     mOut += AsciiUpperChar(c);
                 continue;
             }
-            mOut += p->Key();
+            mOut += p.Key();
             mOut += '=';
-            ValueText(p->value, index == lastIndex);
+            ValueText(p.value, i == last);
         }
     }
 
@@ -289,7 +274,14 @@ private:
     // never a line that reads as a tag.
     void ScriptLineText(std::string_view piece, int level)
     {
-        const std::string text = RemoveChars(piece, "\t");
+        std::string_view text = piece;
+        if (piece.find('\t') != std::string_view::npos) {
+            mScratch.clear();
+            for (char c : piece)
+                if (c != '\t')
+                    mScratch += c;
+            text = mScratch;
+        }
         const std::string_view trimmed = TrimBlanks(text);
         for (char c : trimmed) {
             if (tokens::IsSignificant(c)) {
@@ -340,8 +332,8 @@ private:
             mCurrent = &e;
             if (kind == ListKind::Layers)
                 mContainer = &e;
-            for (const PropertyPtr& p : e.Properties)
-                ScriptLines(*p, level + 1);
+            for (std::int32_t i = 0; i < e.Properties.Count(); ++i)
+                ScriptLines(e.Properties.At(static_cast<std::size_t>(i)), level + 1);
             if (e.HasSubElements())
                 WriteList(e.SubElements(), level + 1, ListKind::ScriptChildren);
             return;
@@ -366,11 +358,11 @@ private:
         if (kind == ListKind::Headers || kind == ListKind::Layers)
             mContainer = &e;
 
-        if (mScript && mKinds[mOrdinal - 1] == kNeedsBlock) {
+        if (mScript && (mKinds[mOrdinal - 1] & kKindMask) == kNeedsBlock) {
             mOut += kCrLf;
-            for (const PropertyPtr& p : e.Properties)
-                if (IsScriptLine(*p))
-                    ScriptLines(*p, level + 1);
+            for (std::int32_t i = 0; i < e.Properties.Count(); ++i)
+                if (IsScriptLine(e.Properties.At(static_cast<std::size_t>(i))))
+                    ScriptLines(e.Properties.At(static_cast<std::size_t>(i)), level + 1);
         }
         // Script lines of an element that no script block can precede are left out.
 
@@ -388,8 +380,10 @@ private:
     }
 
     std::string& mOut;
+    std::string mScratch; // a script line without its tabs
+    // Per element in writing order, its kind, and whether an element that needs a script block
+    // follows it before the next script does.
     std::vector<unsigned char> mKinds;
-    std::vector<bool> mKeepOpenAfter;
     std::size_t mOrdinal = 0;
     std::size_t mSizeGuess = 0;
     bool mScript = false;

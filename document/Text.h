@@ -7,7 +7,8 @@
 
 inline char AsciiLowerChar(char c)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    // Branch-free: names are lowered a character at a time in the reader's inner loop.
+    return static_cast<char>(c | ((static_cast<unsigned char>(c - 'A') < 26) << 5));
 }
 inline char AsciiUpperChar(char c)
 {
@@ -20,8 +21,9 @@ inline bool EqualsIgnoreCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    // Keys mostly agree in case where they agree at all: equal characters need no lowering.
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLowerChar(a[i]) != AsciiLowerChar(b[i]))
+        if (a[i] != b[i] && AsciiLowerChar(a[i]) != AsciiLowerChar(b[i]))
             return false;
     return true;
 }

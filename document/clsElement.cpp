@@ -30,11 +30,18 @@ void clsElement::SetElementType(std::string_view type)
     mElementType = AsciiUpper(type);
 }
 
-ElementPtr clsElements::Add(std::string_view strName, std::string_view strElementType)
+clsElement& clsElements::Append(std::string_view strName, std::string_view strElementType)
 {
     auto e = std::make_shared<clsElement>();
-    e->strName = std::string(strName);
-    e->SetElementType(strElementType);
-    AddUnique(e, strName);
-    return e;
+    clsElement& element = *e;
+    element.strName = std::string(strName);
+    element.SetElementType(strElementType);
+    AddUnique(std::move(e), strName);
+    return element;
+}
+
+ElementPtr clsElements::Add(std::string_view strName, std::string_view strElementType)
+{
+    Append(strName, strElementType);
+    return *(end() - 1);
 }

@@ -2,6 +2,7 @@
 // A container, element, template or font definition: its type, name, attributes, children and
 // where it was drawn last.
 
+#include "KeyedCollection.h"
 #include "clsProperties.h"
 
 #include <cstdint>

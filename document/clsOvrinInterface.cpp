@@ -10,17 +10,17 @@ namespace {
 // Walks one chain of definitions starting at the reference property; returns the property that
 // holds the key, or nothing. Each link costs one keyed lookup: a loop is found by comparing with a
 // saved definition that moves ahead at powers of two, so no visited list grows with the chain.
-PropertyPtr WalkChain(const clsElements& definitions, std::string_view referenceName,
-    PropertyPtr reference, std::string_view strKey, bool font, ChainCut* cut)
+const clsProperty* WalkChain(const clsElements& definitions, std::string_view referenceName,
+    const clsProperty* reference, std::string_view strKey, bool font, ChainCut* cut)
 {
     const clsElement* saved = nullptr;
     int power = 1;
     int sinceSaved = 0;
     for (int links = 0; reference; ++links) {
-        ElementPtr definition = definitions.ItemExist(reference->value);
+        const clsElement* definition = definitions.ItemPointer(reference->value);
         if (!definition)
             return nullptr;
-        if (definition.get() == saved)
+        if (definition == saved)
             return nullptr; // came back: what follows was looked at already
         if (links == clsOvrinInterface::kChainLinkLimit) {
             if (cut && !cut->bCut) {
@@ -31,13 +31,13 @@ PropertyPtr WalkChain(const clsElements& definitions, std::string_view reference
             return nullptr;
         }
         if (++sinceSaved == power) {
-            saved = definition.get();
+            saved = definition;
             power *= 2;
             sinceSaved = 0;
         }
-        if (PropertyPtr found = definition->Properties.PropertyExist(strKey))
+        if (const clsProperty* found = definition->Properties.FindByName(strKey))
             return found;
-        reference = definition->Properties.PropertyExist(referenceName);
+        reference = definition->Properties.FindByName(referenceName);
     }
     return nullptr;
 }
@@ -47,15 +47,16 @@ PropertyPtr WalkChain(const clsElements& definitions, std::string_view reference
 std::string clsOvrinInterface::GetElementValue(
     std::string_view strKey, const clsElement& mElement, ChainCut* cut) const
 {
-    if (PropertyPtr own = mElement.Properties.PropertyExist(strKey))
+    if (const clsProperty* own = mElement.Properties.FindByName(strKey))
         return own->value;
-    for (const PropertyPtr& p : mElement.Properties) {
-        const std::string_view key = p->Key();
-        PropertyPtr found;
+    for (std::int32_t i = 0; i < mElement.Properties.Count(); ++i) {
+        const clsProperty& p = mElement.Properties.At(static_cast<std::size_t>(i));
+        const std::string_view key = p.Key();
+        const clsProperty* found = nullptr;
         if (key == "template")
-            found = WalkChain(mTemplates, "template", p, strKey, false, cut);
+            found = WalkChain(mTemplates, "template", &p, strKey, false, cut);
         else if (key == "fonttype")
-            found = WalkChain(mFonts, "fonttype", p, strKey, true, cut);
+            found = WalkChain(mFonts, "fonttype", &p, strKey, true, cut);
         if (found)
             return found->value;
     }

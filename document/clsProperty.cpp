@@ -1,5 +1,7 @@
 #include "clsProperty.h"
 
+#include <cstring>
+
 bool IsQuotedValue(std::string_view raw)
 {
     if (raw.empty())
@@ -32,15 +34,52 @@ void clsProperty::SetStringValue(std::string_view text)
     }
 }
 
-void clsProperty::SetKey(std::string key)
-{
-    mKey = std::move(key);
-    const std::size_t bracket = mKey.find('[');
-    mKeyLength = static_cast<std::uint32_t>(bracket == std::string::npos ? mKey.size() : bracket);
-}
-
 const std::string& LazyText::str() const
 {
     static const std::string none;
-    return mText ? *mText : none;
+    const Held* held = Holder();
+    return held ? held->text : none;
+}
+
+LazyText& LazyText::operator=(std::string text)
+{
+    Held* held = Holder();
+    if (text.empty()) {
+        if (held) {
+            mWord = reinterpret_cast<std::uintptr_t>(held->key);
+            delete held;
+        }
+    } else if (held) {
+        held->text = std::move(text);
+    } else {
+        held = new Held { Key(), std::move(text) };
+        mWord = reinterpret_cast<std::uintptr_t>(held) | 1;
+    }
+    return *this;
+}
+
+LazyText::~LazyText()
+{
+    delete Holder();
+}
+
+void LazyText::SetKey(const PropertyKeyText* key)
+{
+    if (Held* held = Holder())
+        held->key = key;
+    else
+        mWord = reinterpret_cast<std::uintptr_t>(key);
+}
+
+const PropertyKeyText LazyText::kNoKey {};
+
+const PropertyKeyText* PropertyKeyText::Place(PropertyKeyText* room, std::string_view key)
+{
+    room->length = static_cast<std::uint32_t>(key.size());
+    const std::size_t bracket = key.find('[');
+    room->nameLength
+        = static_cast<std::uint32_t>(bracket == std::string_view::npos ? key.size() : bracket);
+    if (!key.empty())
+        std::memcpy(reinterpret_cast<char*>(room + 1), key.data(), key.size());
+    return room;
 }

@@ -1,8 +1,6 @@
 #pragma once
 // One attribute of an element: its unique stored key and its raw value text as read.
 
-#include "KeyedCollection.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,38 +9,70 @@
 // The raw value of an attribute written without "=".
 inline constexpr std::string_view kNoValue = "<NOV>";
 
-// A text that takes no more room than a pointer until it is set: in a large file most properties
-// never get a node in the object tree, and there are millions of them.
+// The stored key of a property, kept once where the property's storage keeps it (a key such as x
+// is shared by every property of a read that has it): its length, the length of the part before
+// its first "[", and then its characters.
+struct PropertyKeyText {
+    std::uint32_t length = 0;
+    std::uint32_t nameLength = 0;
+
+    const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view Whole() const { return std::string_view(Text(), length); }
+    std::string_view Name() const { return std::string_view(Text(), nameLength); }
+
+    // The room a key of this many characters takes, in units of the header.
+    static std::size_t Units(std::size_t length)
+    {
+        return 1 + (length + sizeof(PropertyKeyText) - 1) / sizeof(PropertyKeyText);
+    }
+    // Writes the header and the characters into room of Units(key.size()) headers.
+    static const PropertyKeyText* Place(PropertyKeyText* room, std::string_view key);
+};
+
+// The node key of a property, which shares one word with the property's stored key: in a
+// large file most properties never get a node in the object tree, and there are millions of
+// them. The word is the stored key's text while no node key is set, else a holder of both.
 class LazyText {
 public:
     LazyText() = default;
+    // A copy is the text alone.
     LazyText(const LazyText& other) { *this = other.str(); }
     LazyText& operator=(const LazyText& other)
     {
         *this = other.str();
         return *this;
     }
-    LazyText& operator=(std::string text)
-    {
-        if (text.empty())
-            mText.reset();
-        else if (mText)
-            *mText = std::move(text);
-        else
-            mText = std::make_unique<std::string>(std::move(text));
-        return *this;
-    }
+    LazyText& operator=(std::string text);
+    ~LazyText();
     const std::string& str() const;
     operator const std::string&() const { return str(); }
-    bool empty() const { return !mText; }
+    bool empty() const { return (mWord & 1) == 0; }
     friend bool operator==(const LazyText& a, std::string_view b) { return a.str() == b; }
 
 private:
-    std::unique_ptr<std::string> mText;
+    friend class clsProperty;
+    struct Held {
+        const PropertyKeyText* key;
+        std::string text;
+    };
+    Held* Holder() const { return (mWord & 1) ? reinterpret_cast<Held*>(mWord - 1) : nullptr; }
+    const PropertyKeyText* Key() const
+    {
+        const Held* held = Holder();
+        return held ? held->key : reinterpret_cast<const PropertyKeyText*>(mWord);
+    }
+    void SetKey(const PropertyKeyText* key);
+
+    static const PropertyKeyText kNoKey;
+    std::uintptr_t mWord = reinterpret_cast<std::uintptr_t>(&kNoKey);
 };
 
 class clsProperty {
 public:
+    clsProperty() = default;
+    clsProperty(const clsProperty&) = delete;
+    clsProperty& operator=(const clsProperty&) = delete;
+
     LazyText NodeKey;
     // The raw value: quotes kept when it was written quoted, or kNoValue.
     std::string value;
@@ -53,25 +83,25 @@ public:
     void SetStringValue(std::string_view text);
 
     // The stored key as a whole (x, ScriptLine[3]).
-    const std::string& IDKey() const { return mKey; }
+    std::string IDKey() const { return std::string(NodeKey.Key()->Whole()); }
+    std::string_view StoredKey() const { return NodeKey.Key()->Whole(); }
     // The stored key up to its first "[" (ScriptLine for ScriptLine[3]).
-    std::string_view Key() const { return std::string_view(mKey).substr(0, mKeyLength); }
-    // Stores the whole text as the key; the owning collection sets it when the property is added.
-    void SetKey(std::string key);
+    std::string_view Key() const { return NodeKey.Key()->Name(); }
 
     bool IsNoValue() const { return value == kNoValue; }
 
 private:
-    std::string mKey;
-    std::uint32_t mKeyLength = 0; // length of Key(), the stored key without its suffix
+    friend class PropertyArena;
+    // The key is set once, by the list that creates the property, and lives where the
+    // property's storage keeps it.
+    clsProperty(const PropertyKeyText* key, std::string_view raw)
+        : value(raw)
+    {
+        NodeKey.SetKey(key);
+    }
 };
 
 using PropertyPtr = std::shared_ptr<clsProperty>;
 
 // True when the first and last characters are both "'" or both the double quote.
 bool IsQuotedValue(std::string_view raw);
-
-template <> struct CollectionKeyTraits<clsProperty> {
-    static const std::string& Key(const clsProperty& p) { return p.IDKey(); }
-    static void SetKey(clsProperty& p, std::string key) { p.SetKey(std::move(key)); }
-};

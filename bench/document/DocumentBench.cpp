@@ -1,133 +1,58 @@
-// Reading and writing a large generated template file, against counting its lines with memchr
-// as a floor, and the memory the loaded document holds per byte of file.
+// Reading and writing two large generated template files (20 MB of varied layers with a long
+// script, 50 MB of button layers as the editor's large-file benchmark makes them), each against
+// counting its lines with memchr as a floor, the memory the loaded document holds per byte of
+// file, and reading folders of 25, 100 and 400 files as the folder view ("All") reads them.
 #include "document/TemplateReader.h"
 #include "document/TemplateWriter.h"
+#include "paths/OpenPlan.h"
+
+#include "GeneratedFiles.h"
 
 #include <benchmark/benchmark.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
 
-// Every allocation of this program is counted, so the document's footprint can be read off.
 namespace {
-std::atomic<long long> gLiveBytes { 0 };
-std::atomic<long long> gPeakBytes { 0 };
-constexpr std::size_t kHeader = 16;
 
-void* CountedAlloc(std::size_t n)
+// The bytes the heap holds in use (what malloc handed out, with its own headers, and what it
+// mapped for large blocks), read from the C library; -1 where it cannot say. Counting through a
+// replaced operator new would slow every allocation of the timed runs.
+long long HeapInUse()
 {
-    void* p = std::malloc(n + kHeader);
-    if (!p)
-        throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = n;
-    const long long live = gLiveBytes += static_cast<long long>(n + kHeader);
-    long long peak = gPeakBytes.load();
-    while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live)) { }
-    return static_cast<char*>(p) + kHeader;
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+#else
+    return -1;
+#endif
 }
 
-void CountedFree(void* p)
-{
-    if (!p)
-        return;
-    char* base = static_cast<char*>(p) - kHeader;
-    gLiveBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(base) + kHeader);
-    std::free(base);
-}
 } // namespace
 
-void* operator new(std::size_t n)
-{
-    return CountedAlloc(n);
-}
-void* operator new[](std::size_t n)
-{
-    return CountedAlloc(n);
-}
-void operator delete(void* p) noexcept
-{
-    CountedFree(p);
-}
-void operator delete[](void* p) noexcept
-{
-    CountedFree(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    CountedFree(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    CountedFree(p);
-}
-
 namespace {
 
-// About 20 MB: thousands of layers of elements with 5 to 15 attributes, quoted values, script
-// blocks, and one script of 100,000 lines.
-const std::string& GeneratedFile()
+const std::string& FileOf(const benchmark::State& state)
 {
-    static const std::string text = [] {
-        std::mt19937 random(7);
-        std::string s;
-        s.reserve(21 << 20);
-        s += "<header>\r\n<var name=skin_version value=2>\r\n</header>\r\n";
-        for (int t = 0; t < 400; ++t)
-            s += "<template tpl" + std::to_string(t)
-                + " color=#FFFFFF font=verdanabd fontsize=14 align=center>\r\n";
-        const char* types[] = { "text", "sprite", "button", "checkbox", "list", "slider" };
-        const char* names[] = { "x", "y", "z", "w", "h", "bmp", "text", "align", "valign", "color",
-            "template", "fontsize", "iconspr", "padding", "onclick" };
-        int layer = 0;
-        while (s.size() < (19u << 20)) {
-            s += "<layer layer" + std::to_string(layer++) + " x=0 y=0 z=1>\r\n";
-            const int elements = 10 + static_cast<int>(random() % 30);
-            for (int e = 0; e < elements; ++e) {
-                s += "\t<";
-                s += types[random() % 6];
-                s += " item" + std::to_string(e);
-                const int attributes = 5 + static_cast<int>(random() % 11);
-                for (int a = 0; a < attributes; ++a) {
-                    s += ' ';
-                    s += names[a];
-                    s += '=';
-                    switch (random() % 4) {
-                    case 0:
-                        s += "'Label " + std::to_string(random() % 1000) + "'";
-                        break;
-                    case 1:
-                        s += "\"button_" + std::to_string(random() % 100) + ".bmp#3\"";
-                        break;
-                    default:
-                        s += std::to_string(random() % 800);
-                    }
-                }
-                s += ">\r\n";
-            }
-            if (layer % 10 == 0)
-                s += "\t<script onload>\r\n\t\tcount = count + "
-                     "1;\r\n\t\tshow(item1);\r\n\t</script>\r\n";
-            s += "</layer>\r\n";
-        }
-        s += "<script big>\r\n";
-        for (int i = 0; i < 100000; ++i)
-            s += "\tline_" + std::to_string(i) + " = " + std::to_string(i % 97) + ";\r\n";
-        s += "</script>\r\n";
-        return s;
-    }();
-    return text;
+    return state.range(0) == 20 ? GeneratedFile() : ButtonFile();
 }
 
 void BM_CountLinesWithMemchr(benchmark::State& state)
 {
-    const std::string& text = GeneratedFile();
+    const std::string& text = FileOf(state);
     for (auto _ : state) {
         std::size_t lines = 0;
         const char* p = text.data();
@@ -144,7 +69,7 @@ void BM_CountLinesWithMemchr(benchmark::State& state)
 
 void BM_ReadTemplate(benchmark::State& state)
 {
-    const std::string& text = GeneratedFile();
+    const std::string& text = FileOf(state);
     for (auto _ : state) {
         auto doc = std::make_unique<clsOvrinInterface>();
         ReadTemplateText(*doc, text, false);
@@ -158,7 +83,7 @@ void BM_ReadTemplate(benchmark::State& state)
 
 void BM_WriteTemplate(benchmark::State& state)
 {
-    const std::string& text = GeneratedFile();
+    const std::string& text = FileOf(state);
     clsOvrinInterface doc;
     ReadTemplateText(doc, text, false);
     std::size_t written = 0;
@@ -170,12 +95,53 @@ void BM_WriteTemplate(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * written));
 }
 
-// Repeated, and the summary takes the fastest run: the machine's other work only slows runs down.
-BENCHMARK(BM_CountLinesWithMemchr)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_ReadTemplate)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_WriteTemplate)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// A folder of skin files: `count` files of ten button layers each (about 21 kB a file).
+std::string FolderOf(int count)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path()
+        / ("ovrin8_folder_bench_" + std::to_string(count)) / "ui" / "800_480";
+    std::filesystem::remove_all(folder.parent_path().parent_path());
+    std::filesystem::create_directories(folder);
+    for (int f = 0; f < count; ++f) {
+        std::string text;
+        for (int l = 0; l < 10; ++l)
+            text += ButtonLayerText(f * 10 + l);
+        std::ofstream(folder / ("screen" + std::to_string(f) + ".ui"), std::ios::binary)
+            .write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    return folder.string();
+}
 
-// Prints MB/s of each run, the ratios to the floor, and the loaded document's memory.
+// Every file of the folder into one document, in the order and the way the folder view reads
+// them.
+void BM_ReadFolder(benchmark::State& state)
+{
+    const std::string folder = FolderOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto doc = std::make_unique<clsOvrinInterface>();
+        for (const PlannedFile& planned : PlanOpenFolder(folder))
+            ReadTemplateFile(*doc, planned.path, planned.bExternal);
+        benchmark::DoNotOptimize(doc->Layers().Count());
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(std::filesystem::path(folder).parent_path().parent_path());
+}
+
+// Repeated, and the summary takes the fastest run: the machine's other work only slows runs down.
+BENCHMARK(BM_CountLinesWithMemchr)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadTemplate)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WriteTemplate)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadFolder)
+    ->Arg(25)
+    ->Arg(100)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+
+// Prints MB/s of each run against the floor of the same file, the goals, the folder reads and
+// the loaded documents' memory.
 class Summary : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -184,44 +150,65 @@ public:
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration)
                 continue;
-            const double seconds = r.GetAdjustedRealTime() / 1e3; // milliseconds per iteration
-            const double mbps = GeneratedFile().size() / 1048576.0 / seconds;
-            const std::string name = r.run_name.function_name;
-            bool found = false;
-            for (auto& [n, best] : mSpeeds)
-                if (n == name) {
-                    best = std::max(best, mbps);
-                    found = true;
-                }
-            if (!found)
-                mSpeeds.emplace_back(name, mbps);
+            const double ms = r.GetAdjustedRealTime(); // milliseconds per iteration
+            auto& best = mBest[r.run_name.function_name + "/" + r.run_name.args];
+            if (best == 0 || ms < best)
+                best = ms;
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        double floor = 0;
-        for (auto& [name, mbps] : mSpeeds)
-            if (name.find("Memchr") != std::string::npos)
-                floor = mbps;
-        std::printf("\nfile: %.1f MB\n", GeneratedFile().size() / 1048576.0);
-        for (auto& [name, mbps] : mSpeeds)
-            std::printf("%-28s %8.1f MB/s   floor/this %.1f\n", name.c_str(), mbps, floor / mbps);
-        const long long before = gLiveBytes.load();
-        gPeakBytes = before;
-        {
-            clsOvrinInterface doc;
-            ReadTemplateText(doc, GeneratedFile(), false);
-            const long long held = gLiveBytes.load() - before;
-            std::printf("document memory: %.1f MB held, %.1f bytes per byte of file (peak while "
-                        "reading %.1f)\n",
-                held / 1048576.0, static_cast<double>(held) / GeneratedFile().size(),
-                static_cast<double>(gPeakBytes.load() - before) / GeneratedFile().size());
+        const struct {
+            const char* name;
+            const char* measure;
+            double goal;
+        } speeds[] = {
+            { "read", "BM_ReadTemplate", 150 },
+            { "write", "BM_WriteTemplate", 300 },
+        };
+        for (int file : { 20, 50 }) {
+            const std::string& text = file == 20 ? GeneratedFile() : ButtonFile();
+            const double mb = text.size() / 1048576.0;
+            const double floor = Best("BM_CountLinesWithMemchr", file);
+            std::printf("\n%.1f MB file:\n", mb);
+            for (const auto& s : speeds) {
+                const double ms = Best(s.measure, file);
+                if (ms == 0 || floor == 0)
+                    continue;
+                const double mbps = mb / (ms / 1e3);
+                std::printf("  %-6s %7.1f MB/s (goal >= %.0f: %s), %.1f times the memchr floor\n",
+                    s.name, mbps, s.goal, mbps >= s.goal ? "met" : "NOT met", ms / floor);
+            }
+            const long long before = HeapInUse();
+            if (before >= 0) {
+                clsOvrinInterface doc;
+                ReadTemplateText(doc, text, false);
+                const long long held = HeapInUse() - before;
+                const double perByte = static_cast<double>(held) / text.size();
+                std::printf("  document memory: %.1f MB held, %.1f bytes per byte of file (goal <= "
+                            "8: %s)\n",
+                    held / 1048576.0, perByte, perByte <= 8 ? "met" : "NOT met");
+            }
         }
+        const double f100 = Best("BM_ReadFolder", 100);
+        const double f400 = Best("BM_ReadFolder", 400);
+        if (f100 > 0 && f400 > 0)
+            std::printf(
+                "\nfolders of 25 / 100 / 400 files: %.1f / %.1f / %.1f ms; 400 files take %.2f "
+                "times 100 (goal <= 4: %s)\n",
+                Best("BM_ReadFolder", 25), f100, f400, f400 / f100,
+                f400 / f100 <= 4 ? "met" : "NOT met");
     }
 
 private:
-    std::vector<std::pair<std::string, double>> mSpeeds;
+    // The fastest run of a benchmark with an argument, in milliseconds (0 when it did not run).
+    double Best(const std::string& name, int arg) const
+    {
+        auto it = mBest.find(name + "/" + std::to_string(arg));
+        return it == mBest.end() ? 0 : it->second;
+    }
+    std::map<std::string, double> mBest;
 };
 
 } // namespace
