@@ -66,7 +66,8 @@ std::unique_ptr<EditCommand> AlignSelected(EditorDocument& document, Alignment a
             s.dy = std::int64_t { to.y } - e->y;
             break;
         case Alignment::VerticalCentre:
-            s.dy = (std::int64_t { to.y } + to.Height / 2) - (std::int64_t { e->y } + e->Height / 2);
+            s.dy
+                = (std::int64_t { to.y } + to.Height / 2) - (std::int64_t { e->y } + e->Height / 2);
             break;
         case Alignment::Bottom:
             s.dy = (std::int64_t { to.y } + to.Height) - (std::int64_t { e->y } + e->Height);
@@ -74,11 +75,10 @@ std::unique_ptr<EditCommand> AlignSelected(EditorDocument& document, Alignment a
         }
         shifts.push_back(s);
     }
-    static const char* const kWhat[]
-        = { "left", "centres", "right", "top", "middles", "bottom" };
+    static const char* const kWhat[] = { "left", "centres", "right", "top", "middles", "bottom" };
     return Moves(document, shifts,
-        QStringLiteral("Align %1 of %2").arg(QLatin1String(kWhat[static_cast<int>(alignment)]),
-            Count(selected.size())));
+        QStringLiteral("Align %1 of %2")
+            .arg(QLatin1String(kWhat[static_cast<int>(alignment)]), Count(selected.size())));
 }
 
 std::unique_ptr<EditCommand> DistributeSelected(EditorDocument& document, Distribution distribution)
@@ -87,12 +87,10 @@ std::unique_ptr<EditCommand> DistributeSelected(EditorDocument& document, Distri
     if (order.size() < 3)
         return nullptr;
     const bool across = distribution == Distribution::Horizontal;
-    const auto start = [across](const ElementPtr& e) {
-        return std::int64_t { across ? e->X : e->y };
-    };
-    const auto length = [across](const ElementPtr& e) {
-        return std::int64_t { across ? e->Width : e->Height };
-    };
+    const auto start
+        = [across](const ElementPtr& e) { return std::int64_t { across ? e->X : e->y }; };
+    const auto length
+        = [across](const ElementPtr& e) { return std::int64_t { across ? e->Width : e->Height }; };
     std::stable_sort(order.begin(), order.end(),
         [&](const ElementPtr& a, const ElementPtr& b) { return start(a) < start(b); });
     // The first and the last stay; the gaps between neighbours become equal.
@@ -101,7 +99,8 @@ std::unique_ptr<EditCommand> DistributeSelected(EditorDocument& document, Distri
     std::int64_t lengths = 0;
     for (const ElementPtr& e : order)
         lengths += length(e);
-    const double gap = static_cast<double>(end - first - lengths) / static_cast<double>(order.size() - 1);
+    const double gap
+        = static_cast<double>(end - first - lengths) / static_cast<double>(order.size() - 1);
     std::vector<Shift> shifts;
     double at = static_cast<double>(first);
     for (const ElementPtr& e : order) {

@@ -14,4 +14,5 @@ enum class Distribution { Horizontal, Vertical };
 // None when fewer than two elements are selected or nothing would move.
 std::unique_ptr<EditCommand> AlignSelected(EditorDocument& document, Alignment alignment);
 // None when fewer than three elements are selected or nothing would move.
-std::unique_ptr<EditCommand> DistributeSelected(EditorDocument& document, Distribution distribution);
+std::unique_ptr<EditCommand> DistributeSelected(
+    EditorDocument& document, Distribution distribution);
