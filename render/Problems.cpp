@@ -188,12 +188,14 @@ std::vector<Problem> FindBackgroundProblems(const ApplicationValues& values, Pro
 
 std::vector<Problem> FindElementProblems(const clsOvrinInterface& document,
     const ApplicationValues& values, const clsElement& topLevel, const std::string& file,
-    ProblemProbes& probes)
+    ProblemProbes& probes, std::size_t keep, std::size_t* total)
 {
     std::vector<Problem> out;
     std::size_t counted = 0;
-    Finder(document, values, probes, out, static_cast<std::size_t>(-1), counted)
+    Finder(document, values, probes, out, keep, counted)
         .Element(topLevel, RootKey(document, topLevel), file);
+    if (total)
+        *total = counted;
     return out;
 }
 

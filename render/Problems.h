@@ -42,10 +42,12 @@ struct ProblemProbes {
 std::vector<Problem> FindBackgroundProblems(const ApplicationValues& values, ProblemProbes& probes);
 
 // The problems of one top-level element (template, layer, state or header) and everything in
-// it, in file order, with the node keys the tree gives them.
+// it, in file order, with the node keys the tree gives them. At most `keep` are kept; `total`,
+// when given, counts them all.
 std::vector<Problem> FindElementProblems(const clsOvrinInterface& document,
     const ApplicationValues& values, const clsElement& topLevel, const std::string& file,
-    ProblemProbes& probes);
+    ProblemProbes& probes, std::size_t keep = static_cast<std::size_t>(-1),
+    std::size_t* total = nullptr);
 
 // The problems of the document's own elements (those read from reference files are not its
 // own), in file order: the background, then templates, layers and headers with their children

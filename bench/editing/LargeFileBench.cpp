@@ -69,13 +69,28 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     auto start = std::chrono::steady_clock::now();
-    document->Reset([&](clsOvrinInterface& d) { ReadTemplateFile(d, file, false); });
+    double readInOpenMs = 0;
+    document->Reset([&](clsOvrinInterface& d) {
+        ReadTemplateFile(d, file, false);
+        readInOpenMs = Ms(start);
+    });
+    const double resetMs = Ms(start);
     // Usable: the first layer shown, the window drawn.
     const std::vector<std::string> roots = views->tvwObjects->RootKeys();
     document->Selected().SelectNode(roots.empty() ? std::string() : roots.front());
+    const double selectedMs = Ms(start);
     QApplication::processEvents();
     const double openMs = Ms(start);
+    std::printf("Open, step by step: read %.0f ms, the views told of the new document %.0f ms, "
+                "the first layer drawn %.0f ms, the window painted %.0f ms\n",
+        readInOpenMs, resetMs - readInOpenMs, selectedMs - resetMs, openMs - selectedMs);
     const double megabytes = ResidentMegabytes();
+    // The problems list goes on in the background: what the whole of it costs.
+    start = std::chrono::steady_clock::now();
+    while (!views->Problems().Complete())
+        QApplication::processEvents();
+    const double problemsMs = Ms(start);
+    const double allMegabytes = ResidentMegabytes();
 
     // Closing as the editor does: the window goes, and the process ends without freeing the
     // document (ovrin8-editor leaves through std::_Exit); freeing everything is measured after.
@@ -99,10 +114,11 @@ int main(int argc, char** argv)
 
     std::printf(
         "A %.0f MB file: read alone %.0f ms; usable in the editor after %.0f ms (goal "
-        "3000 ms, ratio to reading %.1f); the process holds %.0f MB, %.1f bytes per byte "
-        "of the file (goal 20; %.0f MB before opening); closing took %.0f ms (goal 500), and "
-        "freeing it all, which the editor leaves to the end of the process, %.0f ms.\n",
+        "1500 ms, ratio to reading %.1f); the process holds %.0f MB, %.1f bytes per byte "
+        "of the file (%.0f MB before opening); the problems list complete %.0f ms later, the "
+        "process then %.0f MB, %.1f bytes per byte (goal 12); closing took %.0f ms (goal 500), "
+        "and freeing it all, which the editor leaves to the end of the process, %.0f ms.\n",
         bytes / 1e6, readMs, openMs, openMs / readMs, megabytes, megabytes * 1048576.0 / bytes,
-        before, closeMs, freeMs);
+        before, problemsMs, allMegabytes, allMegabytes * 1048576.0 / bytes, closeMs, freeMs);
     return 0;
 }

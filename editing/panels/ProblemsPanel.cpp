@@ -6,6 +6,7 @@
 #include "paths/PathFunctions.h"
 #include "render/Cp1252.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -84,12 +85,12 @@ std::vector<const clsElement*> ProblemsPanel::OwnTopLevels() const
     return out;
 }
 
-ProblemsPanel::Group ProblemsPanel::Find(const clsElement& topLevel)
+void ProblemsPanel::Find(Group& group, std::size_t keep)
 {
-    const std::string file = mDocument.SourceFile(topLevel);
-    return { &topLevel,
-        FindElementProblems(mDocument.Document(), mValues, topLevel,
-            file.empty() ? mValues.CurrentTemplateFile : file, mProbes) };
+    const std::string file = mDocument.SourceFile(*group.element);
+    group.problems = FindElementProblems(mDocument.Document(), mValues, *group.element,
+        file.empty() ? mValues.CurrentTemplateFile : file, mProbes, keep, &group.count);
+    group.found = true;
 }
 
 void ProblemsPanel::Rebuild()
@@ -102,7 +103,7 @@ void ProblemsPanel::Rebuild()
     mBackground = FindBackgroundProblems(mValues, mProbes);
     mGroups.clear();
     for (const clsElement* e : OwnTopLevels())
-        mGroups.push_back(Find(*e));
+        mGroups.push_back({ e, {}, 0, false });
     mLines.clear();
     for (const auto& [file, report] : mReports)
         for (std::int64_t line : report.notKept) {
@@ -112,7 +113,40 @@ void ProblemsPanel::Rebuild()
             p.reference = std::to_string(line);
             mLines.push_back(std::move(p));
         }
+    // A large file is looked at a slice of time at a time after its first: the window is usable
+    // meanwhile, and the list grows.
+    FindMore(kFirstSliceMs);
+}
+
+void ProblemsPanel::FindMore(int milliseconds)
+{
+    QElapsedTimer slice;
+    slice.start();
+    std::size_t kept = mBackground.size();
+    bool rest = false;
+    for (Group& g : mGroups) {
+        if (!g.found) {
+            if (slice.elapsed() >= milliseconds) {
+                rest = true;
+                break;
+            }
+            Find(g, kShown > kept ? kShown - kept : 0);
+        }
+        kept += g.problems.size();
+    }
     Show();
+    if (rest && !mFinding) {
+        mFinding = true;
+        QTimer::singleShot(0, this, [this] {
+            mFinding = false;
+            FindMore(kSliceMs);
+        });
+    }
+}
+
+bool ProblemsPanel::Complete() const
+{
+    return std::all_of(mGroups.begin(), mGroups.end(), [](const Group& g) { return g.found; });
 }
 
 void ProblemsPanel::Touched(const clsElement* element)
@@ -149,29 +183,44 @@ void ProblemsPanel::Update()
         for (const clsElement* e : OwnTopLevels()) {
             auto kept = std::find_if(
                 mGroups.begin(), mGroups.end(), [e](const Group& g) { return g.element == e; });
-            if (kept == mGroups.end() || mDirty.count(e))
-                groups.push_back(Find(*e));
+            if (kept == mGroups.end())
+                groups.push_back({ e, {}, 0, false });
             else
                 groups.push_back(std::move(*kept));
         }
         mGroups = std::move(groups);
-    } else {
-        for (Group& g : mGroups)
-            if (mDirty.count(g.element))
-                g = Find(*g.element);
     }
+    for (Group& g : mGroups)
+        if (g.found && mDirty.count(g.element))
+            Find(g, kShown);
     mDirty.clear();
     mTopLevelsChanged = false;
-    Show();
+    // Elements not looked at yet are found in their turn.
+    FindMore(kSliceMs);
 }
 
-std::vector<Problem> ProblemsPanel::Problems() const
+std::vector<Problem> ProblemsPanel::Problems(std::size_t* total) const
 {
-    std::vector<Problem> all = mBackground;
-    for (const Group& g : mGroups)
-        all.insert(all.end(), g.problems.begin(), g.problems.end());
-    all.insert(all.end(), mLines.begin(), mLines.end());
-    return all;
+    std::vector<Problem> shown = mBackground;
+    std::size_t all = mBackground.size() + mLines.size();
+    const auto take = [&](const std::vector<Problem>& problems) {
+        for (const Problem& p : problems) {
+            if (shown.size() >= kShown)
+                return;
+            shown.push_back(p);
+        }
+    };
+    for (const Group& g : mGroups) {
+        take(g.problems);
+        all += g.count;
+    }
+    // The lines come after every element's problems: shown once all are known.
+    if (!Complete())
+        return shown;
+    take(mLines);
+    if (total)
+        *total = all;
+    return shown;
 }
 
 namespace {
@@ -197,12 +246,17 @@ QTreeWidgetItem* RowOf(const Problem& p)
 
 void ProblemsPanel::Show()
 {
-    // A list that long is read by its first rows; the count says how many there are.
-    constexpr std::size_t kShown = 10000;
-    std::vector<Problem> all = Problems();
-    const std::size_t total = all.size();
-    if (all.size() > kShown)
-        all.resize(kShown);
+    // A group kept short because the list was full is looked at whole again once it shows.
+    std::size_t before = mBackground.size();
+    for (Group& g : mGroups) {
+        if (before >= kShown)
+            break;
+        if (g.found && g.problems.size() < g.count && g.problems.size() < kShown - before)
+            Find(g, kShown - before);
+        before += g.problems.size();
+    }
+    std::size_t total = 0;
+    std::vector<Problem> all = Problems(&total);
     // Only the rows between the common start and the common end are replaced.
     const bool hadMore = mList.topLevelItemCount() > static_cast<int>(mShown.size());
     std::size_t head = 0;

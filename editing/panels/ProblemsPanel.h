@@ -28,8 +28,11 @@ public:
     // The lines the reader did not keep, file by file, as the last Open or All read them; given
     // while the document is read, before it is announced.
     void SetReadReports(std::vector<std::pair<std::string, ReadReport>> reports);
-    // Every problem, in file order: the background, the templates, layers and headers, the lines.
-    std::vector<Problem> Problems() const;
+    // The problems, in file order (the background, the templates, layers and headers, the lines),
+    // as many as the list shows at most; `total`, when given, counts them all.
+    std::vector<Problem> Problems(std::size_t* total = nullptr) const;
+    // Every top-level element has been looked at (a large file is looked at in slices of time).
+    bool Complete() const;
 
 Q_SIGNALS:
     void Counted(int problems);
@@ -38,7 +41,9 @@ private:
     // The problems of one top-level element of the file's own.
     struct Group {
         const clsElement* element = nullptr;
-        std::vector<Problem> problems;
+        std::vector<Problem> problems; // its first ones, as many as the list shows at most
+        std::size_t count = 0; // all of them
+        bool found = false; // looked at yet
     };
 
     // Finds everything anew (a new document).
@@ -49,7 +54,10 @@ private:
     void Update();
     // The top-level elements of the file's own, in the order the list shows them.
     std::vector<const clsElement*> OwnTopLevels() const;
-    Group Find(const clsElement& topLevel);
+    // Looks at a group, keeping at most `keep` of its problems.
+    void Find(Group& group, std::size_t keep);
+    // Looks at the groups not looked at yet for up to a slice of time, then goes on later.
+    void FindMore(int milliseconds);
     // Brings the list's rows in line with the problems, touching only the rows that differ.
     void Show();
     void Activated(QTreeWidgetItem* item);
@@ -57,6 +65,10 @@ private:
     EditorDocument& mDocument;
     const ApplicationValues& mValues;
     QTreeWidget& mList;
+    // A list that long is read by its first rows; the count says how many there are.
+    static constexpr std::size_t kShown = 10000;
+    static constexpr int kFirstSliceMs = 100;
+    static constexpr int kSliceMs = 20;
     std::vector<std::pair<std::string, ReadReport>> mReports;
     std::vector<Problem> mBackground;
     std::vector<Group> mGroups;
@@ -68,4 +80,5 @@ private:
     std::unordered_set<const clsElement*> mDirty;
     bool mTopLevelsChanged = false;
     bool mPending = false;
+    bool mFinding = false;
 };
