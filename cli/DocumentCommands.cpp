@@ -10,6 +10,8 @@
 namespace cli {
 namespace {
 
+constexpr std::size_t kFlushBytes = 1 << 20;
+
 struct DumpOptions {
     LoadRequest load;
     std::vector<std::string> resolve;
@@ -88,15 +90,23 @@ void AppendElements(std::string& out, ValueResolver& resolver, const clsElements
         first = false;
         out += indent;
         AppendElement(out, resolver, *e, resolve, depth);
+        // A large document goes out as it is written: the whole text at once would cost the
+        // process as much again as the document.
+        if (out.size() >= kFlushBytes) {
+            WriteStdout(out);
+            out.clear();
+        }
     }
     out += '\n';
     out.append(static_cast<std::size_t>(2 * depth), ' ');
     out += ']';
 }
 
-std::string Dump(const clsOvrinInterface& doc, const std::vector<std::string>& resolve)
+// Writes the dump to stdout, part by part.
+void Dump(const clsOvrinInterface& doc, const std::vector<std::string>& resolve)
 {
     std::string out = "{";
+    out.reserve(2 * kFlushBytes);
     const std::pair<const char*, const clsElements*> blocks[] = {
         { "headers", &doc.Headers() },
         { "templates", &doc.Templates() },
@@ -113,7 +123,7 @@ std::string Dump(const clsOvrinInterface& doc, const std::vector<std::string>& r
         AppendElements(out, resolver, *list, resolve, 0);
     }
     out += "}\n";
-    return out;
+    WriteStdout(out);
 }
 
 DumpOptions ParseOptions(const std::vector<std::string>& args, bool allowOutput, bool allowResolve)
@@ -164,7 +174,7 @@ int RunDump(const std::vector<std::string>& args)
     ApplicationValues values;
     if (!Load(doc, values, o.load, "dump"))
         return kExitFile;
-    WriteStdout(Dump(doc, o.resolve));
+    Dump(doc, o.resolve);
     return kExitOk;
 }
 

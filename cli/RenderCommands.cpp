@@ -374,6 +374,7 @@ int RunCheck(const std::vector<std::string>& args)
             any = true;
             continue;
         }
+        probes.places = false; // not printed
         for (const Problem& p : FindProblems(doc, values, nullptr, { { file, report } }, probes)) {
             const bool line = p.kind == Problem::Kind::LineNotKept;
             out += p.file + "\t"

@@ -101,7 +101,7 @@ private:
                 bool grab = false;
                 std::vector<std::string> tried;
                 if (ParseImageReference(reference, phases, stripes, grab, mValues, quiet, nullptr,
-                        nullptr, &mProbes.memo, &tried)
+                        nullptr, &mProbes.memo, mProbes.places ? &tried : nullptr)
                         .empty()) {
                     for (std::string& place : tried)
                         NormalizePath(place);

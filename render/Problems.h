@@ -35,6 +35,9 @@ std::string_view ProblemKindName(Problem::Kind kind);
 struct ProblemProbes {
     FolderListings listings;
     ProbeMemo memo;
+    // Whether each missing picture's problem lists the places searched (the list shows them; the
+    // command line does not print them).
+    bool places = true;
     ProblemProbes() { memo.listings = &listings; }
 };
 
