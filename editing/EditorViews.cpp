@@ -6,6 +6,7 @@
 #include "controls/MovableShape.h"
 #include "document/NodeKeys.h"
 #include "grid/PowGrid.h"
+#include "panels/ElementClipboard.h"
 #include "panels/ProblemsPanel.h"
 #include "panels/StructureMenus.h"
 #include "preview/PreviewController.h"
@@ -47,6 +48,9 @@ EditorViews::EditorViews(
     mMenus = std::make_unique<StructureMenus>(document, dialogs, *tvwObjects);
     mProblems = std::make_unique<ProblemsPanel>(document, values, *lstProblems);
     mSearch = std::make_unique<TreeSearch>(*tvwObjects, *txtFilter);
+    mClipboard = std::make_unique<ElementClipboard>(document, dialogs);
+    QObject::connect(mClipboard.get(), &ElementClipboard::LinesNotKept, txtInfo,
+        &QPlainTextEdit::appendPlainText);
     BindTree(document);
 }
 

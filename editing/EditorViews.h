@@ -15,6 +15,7 @@
 struct ApplicationValues;
 class EditorDialogs;
 class EditorDocument;
+class ElementClipboard;
 class MovableShape;
 class PowGrid;
 class PreviewController;
@@ -51,6 +52,7 @@ public:
     StructureMenus& Menus() { return *mMenus; }
     ProblemsPanel& Problems() { return *mProblems; }
     TreeSearch& Search() { return *mSearch; }
+    ElementClipboard& Clipboard() { return *mClipboard; }
 
 private:
     void BindTree(EditorDocument& document);
@@ -62,5 +64,6 @@ private:
     std::unique_ptr<StructureMenus> mMenus;
     std::unique_ptr<ProblemsPanel> mProblems;
     std::unique_ptr<TreeSearch> mSearch;
+    std::unique_ptr<ElementClipboard> mClipboard;
     std::unique_ptr<QObject> mBindings; // the tree's connections
 };

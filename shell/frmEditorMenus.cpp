@@ -9,6 +9,7 @@
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
 #include "editing/commands/EditCommand.h"
+#include "editing/panels/ElementClipboard.h"
 #include "editing/panels/StructureMenus.h"
 #include "editing/preview/Arranging.h"
 #include "editing/preview/SelectionTool.h"
@@ -132,7 +133,14 @@ void frmEditor::BuildMenuBar()
         { "actToBack", "Send to &Back", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down),
             Order::ToBack },
     };
-    QList<QAction*> local { remove, parent, rename, selectAll };
+    ElementClipboard& clipboard = mViews->Clipboard();
+    QAction* cut = AddCommand(edit, "actCut", QStringLiteral("Cu&t"),
+        QKeySequence::keyBindings(QKeySequence::Cut), [&clipboard] { clipboard.Cut(); });
+    QAction* copy = AddCommand(edit, "actCopy", QStringLiteral("&Copy"),
+        QKeySequence::keyBindings(QKeySequence::Copy), [&clipboard] { clipboard.Copy(); });
+    QAction* paste = AddCommand(edit, "actPaste", QStringLiteral("&Paste"),
+        QKeySequence::keyBindings(QKeySequence::Paste), [&clipboard] { clipboard.Paste(); });
+    QList<QAction*> local { remove, parent, rename, selectAll, cut, copy, paste };
     for (const auto& o : orders) {
         const Order order = o.order;
         local << AddCommand(edit, o.name, QLatin1String(o.text), { o.keys },

@@ -1,33 +1,10 @@
 #include "DuplicateElementCommand.h"
 
-#include "document/Numbers.h"
+#include "ElementCopy.h"
 
 #include <vector>
 
 namespace {
-
-void CopyProperties(const clsElement& from, clsElement& to)
-{
-    for (const PropertyPtr& p : from.Properties)
-        to.Properties.Add(p->Key(), p->value);
-}
-
-// Children, and theirs, as a loop: a copy must not cost the stack its depth.
-void CopyChildren(const clsElement& from, clsElement& to)
-{
-    std::vector<std::pair<const clsElement*, clsElement*>> pending { { &from, &to } };
-    while (!pending.empty()) {
-        auto [source, target] = pending.back();
-        pending.pop_back();
-        if (!source->HasSubElements())
-            continue;
-        for (const ElementPtr& child : source->SubElements()) {
-            ElementPtr copy = target->SubElements().Add(child->strName, child->ElementType());
-            CopyProperties(*child, *copy);
-            pending.emplace_back(child.get(), copy.get());
-        }
-    }
-}
 
 std::int32_t PlaceAfter(const ElementPtr& parent, const clsElement& original)
 {
@@ -67,12 +44,6 @@ DuplicateElementCommand::DuplicateElementCommand(
 void DuplicateElementCommand::Fill(clsElement& copy)
 {
     copy.bExternal = mOriginal->bExternal;
-    CopyProperties(*mOriginal, copy);
-    CopyChildren(*mOriginal, copy);
-    const PropertyPtr x = copy.Properties.PropertyExist("x");
-    const PropertyPtr y = copy.Properties.PropertyExist("y");
-    if (x && y && IsNumeric(x->value) && IsNumeric(y->value)) {
-        x->value = std::to_string(RoundToInt<std::int64_t>(LeadingNumber(x->value)) + 10);
-        y->value = std::to_string(RoundToInt<std::int64_t>(LeadingNumber(y->value)) + 10);
-    }
+    CopyContent(*mOriginal, copy);
+    OffsetCopy(copy, 10, 10);
 }

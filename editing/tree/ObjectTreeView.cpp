@@ -179,6 +179,22 @@ void ObjectTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, 
 
 // --- Events -------------------------------------------------------------------------------------
 
+bool ObjectTreeView::event(QEvent* event)
+{
+    // Copy, cut, paste and select all are the editor's commands on elements, not the view's own
+    // copy of a label.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (const QKeySequence::StandardKey standard :
+            { QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::SelectAll })
+            if (key->matches(standard)) {
+                event->ignore();
+                return false;
+            }
+    }
+    return QTreeView::event(event);
+}
+
 void ObjectTreeView::mousePressEvent(QMouseEvent* event)
 {
     mPressed = event->button();

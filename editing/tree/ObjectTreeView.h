@@ -67,6 +67,7 @@ Q_SIGNALS:
     void NodeDoubleClicked(std::string key);
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
