@@ -25,6 +25,10 @@ QString KindText(Problem::Kind kind)
         return QStringLiteral("Unknown font");
     case Problem::Kind::LineNotKept:
         return QStringLiteral("Line not kept");
+    case Problem::Kind::UnknownLayer:
+        return QStringLiteral("Unknown layer");
+    case Problem::Kind::UnusedDefinition:
+        return QStringLiteral("Unused definition");
     }
     return {};
 }
@@ -112,6 +116,7 @@ void ProblemsPanel::Rebuild()
             p.reference = std::to_string(line);
             mLines.push_back(std::move(p));
         }
+    mNotes = FindUnusedDefinitions(mDocument.Document(), mValues, &mDocument.Sources());
     Show();
 }
 
@@ -162,6 +167,8 @@ void ProblemsPanel::Update()
     }
     mDirty.clear();
     mTopLevelsChanged = false;
+    // A use anywhere may be the last one of a definition, or its first.
+    mNotes = FindUnusedDefinitions(mDocument.Document(), mValues, &mDocument.Sources());
     Show();
 }
 
@@ -200,6 +207,9 @@ void ProblemsPanel::Show()
     // A list that long is read by its first rows; the count says how many there are.
     constexpr std::size_t kShown = 10000;
     std::vector<Problem> all = Problems();
+    const std::size_t problems = all.size();
+    // The notes follow the problems; they are not counted as problems.
+    all.insert(all.end(), mNotes.begin(), mNotes.end());
     const std::size_t total = all.size();
     if (all.size() > kShown)
         all.resize(kShown);
@@ -226,7 +236,7 @@ void ProblemsPanel::Show()
             new QTreeWidgetItem({ QStringLiteral("\u2026 and %1 more").arg(total - all.size()) }));
     mList.setUpdatesEnabled(true);
     mShown = std::move(all);
-    Q_EMIT Counted(static_cast<int>(total));
+    Q_EMIT Counted(static_cast<int>(problems));
 }
 
 void ProblemsPanel::Activated(QTreeWidgetItem* item)
