@@ -58,8 +58,7 @@ int RunCheckUnused(const std::string& target, ApplicationValues base)
         census.Look(doc, values, formats);
         named.Add(doc);
         for (const DefinitionKind kind : { DefinitionKind::Template, DefinitionKind::Font })
-            for (const ElementPtr& d :
-                kind == DefinitionKind::Font ? doc.Fonts() : doc.Templates())
+            for (const ElementPtr& d : kind == DefinitionKind::Font ? doc.Fonts() : doc.Templates())
                 if (!d->bExternal)
                     defined.push_back({ file, ElementLabel(*d), d->IDKey, kind });
         opened.Close();
@@ -108,8 +107,8 @@ int RunRename(const std::vector<std::string>& args)
             continue;
         }
         if (args[i] == "--") {
-            positional.insert(positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                args.end());
+            positional.insert(
+                positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i + 1), args.end());
             break;
         }
         if (args[i].size() > 1 && args[i][0] == '-')
@@ -158,8 +157,8 @@ int RunRename(const std::vector<std::string>& args)
     }
     const char* what = kind == DefinitionKind::Font ? "font" : "template";
     if (!anyDefines(kind)) {
-        std::fprintf(stderr, "ovrin8-cli rename: no file defines the %s %s\n", what,
-            oldName.c_str());
+        std::fprintf(
+            stderr, "ovrin8-cli rename: no file defines the %s %s\n", what, oldName.c_str());
         return kExitUsage;
     }
 
@@ -217,8 +216,8 @@ int RunRename(const std::vector<std::string>& args)
     return kExitOk;
 }
 
-const CommandRegistration rename({ "rename",
-    "rename OLD NEW FOLDER|FILE [--kind template|font] [--dry-run]", RunRename });
+const CommandRegistration rename(
+    { "rename", "rename OLD NEW FOLDER|FILE [--kind template|font] [--dry-run]", RunRename });
 
 } // namespace
 } // namespace cli

@@ -6,8 +6,10 @@
 #include "controls/MovableShape.h"
 #include "document/NodeKeys.h"
 #include "grid/PowGrid.h"
+#include "panels/DefinitionNavigator.h"
 #include "panels/ProblemsPanel.h"
 #include "panels/StructureMenus.h"
+#include "panels/UsesPanel.h"
 #include "preview/PreviewController.h"
 #include "preview/SelectionTool.h"
 #include "properties/PropertyPanel.h"
@@ -15,6 +17,7 @@
 #include "tree/TreeSearch.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
@@ -38,6 +41,8 @@ EditorViews::EditorViews(
     txtInfo->setObjectName(QStringLiteral("txtInfo"));
     lstProblems = new QTreeWidget(home);
     lstProblems->setObjectName(QStringLiteral("lstProblems"));
+    lstUses = new QTreeWidget(home);
+    lstUses->setObjectName(QStringLiteral("lstUses"));
 
     mPreview = std::make_unique<PreviewController>(document, values, *pctTemplate, *txtInfo);
     mTool = std::make_unique<SelectionTool>(document, *mPreview, *pctTemplate, *mshObject);
@@ -45,10 +50,27 @@ EditorViews::EditorViews(
     mMenus = std::make_unique<StructureMenus>(document, dialogs, *tvwObjects);
     mProblems = std::make_unique<ProblemsPanel>(document, values, *lstProblems);
     mSearch = std::make_unique<TreeSearch>(*tvwObjects, *txtFilter);
+    mUses = std::make_unique<UsesPanel>(document, *lstUses);
+    mNavigator = std::make_unique<DefinitionNavigator>(
+        document, values, dialogs, *tvwObjects, *pgrProperty, *mPanel, *mUses);
     BindTree(document);
+    BindDefinitions();
 }
 
 EditorViews::~EditorViews() = default;
+
+void EditorViews::BindDefinitions()
+{
+    DefinitionNavigator* navigator = mNavigator.get();
+    mMenus->SetDefinitionRename([navigator] { return navigator->RenameSelected(); });
+    for (QMenu* menu : { mMenus->mnuElement, mMenus->mnuProperty }) {
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Go to Definition"), navigator,
+            [navigator] { navigator->GoToDefinition(); });
+        menu->addAction(
+            QStringLiteral("Find Uses"), navigator, [navigator] { navigator->FindUses(); });
+    }
+}
 
 void EditorViews::BindTree(EditorDocument& document)
 {

@@ -19,6 +19,7 @@ class MovableShape;
 class PowGrid;
 class PreviewController;
 class PreviewWidget;
+class DefinitionNavigator;
 class ProblemsPanel;
 class PropertyPanel;
 class QLineEdit;
@@ -29,6 +30,7 @@ class SelectionTool;
 class StructureMenus;
 class ObjectTreeView;
 class TreeSearch;
+class UsesPanel;
 
 class EditorViews {
 public:
@@ -44,6 +46,7 @@ public:
     MovableShape* mshObject = nullptr; // a child of the preview
     QPlainTextEdit* txtInfo = nullptr;
     QTreeWidget* lstProblems = nullptr;
+    QTreeWidget* lstUses = nullptr;
 
     PreviewController& Preview() { return *mPreview; }
     SelectionTool& Tool() { return *mTool; }
@@ -51,9 +54,13 @@ public:
     StructureMenus& Menus() { return *mMenus; }
     ProblemsPanel& Problems() { return *mProblems; }
     TreeSearch& Search() { return *mSearch; }
+    UsesPanel& Uses() { return *mUses; }
+    DefinitionNavigator& Navigator() { return *mNavigator; }
 
 private:
     void BindTree(EditorDocument& document);
+    // Find Uses, Go to Definition and Rename of definitions in the tree's menus and F2.
+    void BindDefinitions();
 
     std::unique_ptr<QWidget> mHome; // the widgets' parent until they are laid out
     std::unique_ptr<PreviewController> mPreview;
@@ -62,5 +69,7 @@ private:
     std::unique_ptr<StructureMenus> mMenus;
     std::unique_ptr<ProblemsPanel> mProblems;
     std::unique_ptr<TreeSearch> mSearch;
+    std::unique_ptr<UsesPanel> mUses;
+    std::unique_ptr<DefinitionNavigator> mNavigator;
     std::unique_ptr<QObject> mBindings; // the tree's connections
 };

@@ -35,7 +35,9 @@ const clsElements& DefinitionsOf(const clsOvrinInterface& document, DefinitionKi
 // One element met by the walk, with what a use of it records.
 struct Visit {
     const clsElement* element = nullptr;
+    const ElementPtr* pointer = nullptr;
     const std::string* nodeKey = nullptr; // its own key or its nearest keyed holder's
+    bool ownKey = false;
     const std::string* file = nullptr;
     bool external = false;
 };
@@ -55,43 +57,53 @@ void ForEachElement(const clsOvrinInterface& document, const UseFiles& files,
         }
         return files.file;
     };
-    auto walk = [&](const clsElement& top, std::string topKey) {
+    struct Pending {
+        const ElementPtr* element;
+        std::string key;
+        bool own;
+    };
+    auto walk = [&](const ElementPtr& topPointer, std::string topKey) {
+        const clsElement& top = *topPointer;
         const std::string& file = fileOf(top);
-        std::vector<std::pair<const clsElement*, std::string>> pending { { &top,
-            std::move(topKey) } };
+        const bool topOwn = !topKey.empty();
+        std::vector<Pending> pending { { &topPointer, std::move(topKey), topOwn } };
         while (!pending.empty()) {
-            auto [e, key] = std::move(pending.back());
+            Pending at = std::move(pending.back());
             pending.pop_back();
-            visit({ e, &key, &file, top.bExternal });
+            const clsElement* e = at.element->get();
+            const std::string& key = at.key;
+            visit({ e, at.element, &key, at.own, &file, top.bExternal });
             if (!e->HasSubElements())
                 continue;
             const clsElements& subs = e->SubElements();
             const char kind = NodeKeyKind(key);
             // Only the direct children of a keyed layer or state have keys of their own.
             const bool keyed = !key.empty() && e == &top;
-            for (std::int32_t i = subs.Count(); i >= 1; --i) {
-                const ElementPtr& sub = subs.Item(i);
-                std::string subKey = key;
+            // From the last child down, so that the first is visited first.
+            for (auto it = subs.end(); it != subs.begin();) {
+                const ElementPtr& sub = *--it;
                 if (keyed && kind == 'L')
-                    subKey = ElementNodeKey(sub->IDKey, key);
+                    pending.push_back({ &sub, ElementNodeKey(sub->IDKey, key), true });
                 else if (keyed && kind == 'S' && sub->IsUseLayer())
-                    subKey = UsedLayerNodeKey(sub->IDKey, key);
-                pending.emplace_back(sub.get(), std::move(subKey));
+                    pending.push_back({ &sub, UsedLayerNodeKey(sub->IDKey, key), true });
+                else
+                    pending.push_back({ &sub, key, false });
             }
         }
     };
     for (const ElementPtr& t : document.Templates())
-        walk(*t, t->bExternal ? none : TemplateNodeKey(t->IDKey));
+        walk(t, t->bExternal ? none : TemplateNodeKey(t->IDKey));
     for (const ElementPtr& f : document.Fonts())
-        walk(*f, none);
+        walk(f, none);
     for (const ElementPtr& l : document.Layers())
-        walk(*l, TopLevelNodeKey(*l));
+        walk(l, TopLevelNodeKey(*l));
     for (const ElementPtr& h : document.Headers())
-        walk(*h, none);
+        walk(h, none);
 }
 
-Use MakeUse(const Visit& v, const clsProperty& p)
+Use MakeUse(const Visit& v, const PropertyPtr& property)
 {
+    const clsProperty& p = *property;
     Use use;
     use.file = *v.file;
     use.nodeKey = *v.nodeKey;
@@ -100,8 +112,9 @@ Use MakeUse(const Visit& v, const clsProperty& p)
     use.propertyKey = p.IDKey();
     use.value = p.value;
     use.external = v.external;
-    use.user = v.element;
-    use.source = &p;
+    use.ownKey = v.ownKey;
+    use.user = *v.pointer;
+    use.source = property;
     return use;
 }
 
@@ -167,8 +180,8 @@ ElementPtr NamedDefinition(
     return DefinitionsOf(document, kind).ItemExist(raw);
 }
 
-std::vector<Use> FindDefinitionUses(const clsOvrinInterface& document,
-    const clsElement& definition, DefinitionKind kind, const UseFiles& files)
+std::vector<Use> FindDefinitionUses(const clsOvrinInterface& document, const clsElement& definition,
+    DefinitionKind kind, const UseFiles& files)
 {
     std::vector<Use> uses;
     const clsElements& definitions = DefinitionsOf(document, kind);
@@ -182,14 +195,14 @@ std::vector<Use> FindDefinitionUses(const clsOvrinInterface& document,
             if (!named || named.get() == v.element)
                 continue;
             if (named.get() == &definition) {
-                uses.push_back(MakeUse(v, *p));
+                uses.push_back(MakeUse(v, p));
                 continue;
             }
             // The lookup reads the named definition as its first link, and stops at its limit.
             const int links = reach.From(named.get());
             if (links > 0 && links < clsOvrinInterface::kChainLinkLimit
                 && v.element != &definition) {
-                Use use = MakeUse(v, *p);
+                Use use = MakeUse(v, p);
                 use.through = ElementLabel(*named);
                 uses.push_back(std::move(use));
             }
@@ -206,7 +219,7 @@ std::vector<Use> FindNamedUses(const clsOvrinInterface& document, DefinitionKind
     ForEachElement(document, files, [&](const Visit& v) {
         for (const PropertyPtr& p : v.element->Properties)
             if (p->Key() == referenceName && EqualsIgnoreCase(p->value, name))
-                uses.push_back(MakeUse(v, *p));
+                uses.push_back(MakeUse(v, p));
     });
     return uses;
 }
@@ -246,8 +259,8 @@ std::string PictureFileOf(std::string_view raw, const ApplicationValues& values,
     std::int32_t stripes = 0;
     bool grab = false;
     QuietSink quiet;
-    return ParseImageReference(reference, phases, stripes, grab, values, quiet, nullptr, nullptr,
-        memo);
+    return ParseImageReference(
+        reference, phases, stripes, grab, values, quiet, nullptr, nullptr, memo);
 }
 
 std::vector<Use> FindPictureUses(const clsOvrinInterface& document, const std::string& path,
@@ -272,7 +285,7 @@ std::vector<Use> FindPictureUses(const clsOvrinInterface& document, const std::s
                 it->second = !found.empty() && (found == path || CanonicalPath(found) == target);
             }
             if (it->second)
-                uses.push_back(MakeUse(v, *p));
+                uses.push_back(MakeUse(v, p));
         }
     });
     return uses;
@@ -335,8 +348,9 @@ std::string DefinitionNameRefusal(const clsOvrinInterface& document, DefinitionK
     ReadTemplateText(read, WriteTemplateText(probe), false);
     const clsElements& back = font ? read.Fonts() : read.Templates();
     const ElementPtr readLayer = read.Layers().ItemExist(1);
-    const ElementPtr readUse
-        = readLayer && readLayer->HasSubElements() ? readLayer->SubElements().ItemExist(1) : nullptr;
+    const ElementPtr readUse = readLayer && readLayer->HasSubElements()
+        ? readLayer->SubElements().ItemExist(1)
+        : nullptr;
     const PropertyPtr readValue
         = readUse ? readUse->Properties.PropertyExist(ReferenceName(kind)) : nullptr;
     if (back.Count() != 1 || back.Item(1)->strName != name || back.Item(1)->IDKey != name
@@ -359,7 +373,7 @@ RenameCount RenameDefinitions(clsOvrinInterface& document, DefinitionKind kind,
     for (const Use& use : FindNamedUses(document, kind, oldName, {})) {
         if (use.external)
             continue;
-        const_cast<clsProperty*>(use.source)->value = newName;
+        use.source->value = newName;
         ++count.uses;
     }
     for (std::int32_t i = 1; i <= definitions.Count(); ++i) {
@@ -443,7 +457,8 @@ std::vector<PictureCensus::Unused> PictureCensus::UnusedPictures() const
             if (mFound.count(CanonicalPath(path)))
                 continue;
             std::error_code ec;
-            const std::uintmax_t bytes = std::filesystem::file_size(std::filesystem::path(path), ec);
+            const std::uintmax_t bytes
+                = std::filesystem::file_size(std::filesystem::path(path), ec);
             unused.push_back({ path, ec ? 0 : bytes });
         }
     }

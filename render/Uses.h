@@ -37,14 +37,15 @@ struct Use {
     // names, through whose chain the lookup reaches the one looked for.
     std::string through;
     bool external = false; // read from a reference file: not saved with the open file
-    const clsElement* user = nullptr;
-    const clsProperty* source = nullptr;
+    bool ownKey = false; // nodeKey is the user's own node
+    ElementPtr user;
+    PropertyPtr source;
 
     bool operator==(const Use& other) const
     {
         return file == other.file && nodeKey == other.nodeKey && element == other.element
-            && propertyKey == other.propertyKey && value == other.value
-            && through == other.through && external == other.external;
+            && propertyKey == other.propertyKey && value == other.value && through == other.through
+            && external == other.external;
     }
 };
 
@@ -63,8 +64,8 @@ ElementPtr NamedDefinition(
 // reads the definition: the ones that name it, and those naming a definition whose chain leads
 // to it within the lookup's link limit. In the order of the tree: templates, fonts, layers and
 // states with what they hold, headers; each element's properties in order.
-std::vector<Use> FindDefinitionUses(const clsOvrinInterface& document,
-    const clsElement& definition, DefinitionKind kind, const UseFiles& files);
+std::vector<Use> FindDefinitionUses(const clsOvrinInterface& document, const clsElement& definition,
+    DefinitionKind kind, const UseFiles& files);
 
 // The properties whose raw value names a definition of the kind called `name` (letter case
 // ignored, as the lookup's keys are): what a rename of that definition changes.

@@ -14,7 +14,9 @@
 #include "editing/ImageList.h"
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
+#include "editing/panels/DefinitionNavigator.h"
 #include "editing/panels/ProblemsPanel.h"
+#include "editing/panels/UsesPanel.h"
 #include "editing/preview/PreviewController.h"
 #include "editing/preview/SelectionTool.h"
 #include "editing/tree/ObjectTreeView.h"
@@ -108,6 +110,7 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     lstProblems = mViews->lstProblems;
     lstProblems->setFont(VerdanaFont());
     tabInfo->addTab(lstProblems, QStringLiteral("Problems"));
+    BuildUsesTab();
     splInfo->AddControl(tabInfo);
     splInfo->AddControl(previewPane);
     splInfo->SetSplitterPosition(4000);
@@ -365,4 +368,21 @@ void frmEditor::closeEvent(QCloseEvent* event)
     RememberLayout();
     SaveSettings(mValues, &mSettingsKeys);
     event->accept();
+}
+
+void frmEditor::BuildUsesTab()
+{
+    lstUses = mViews->lstUses;
+    lstUses->setFont(VerdanaFont());
+    tabInfo->addTab(lstUses, QStringLiteral("Uses"));
+    // A search shows its list, and its count in the tab's title.
+    connect(&mViews->Uses(), &UsesPanel::Listed, this, [this](int n, const QString& what) {
+        const int tab = tabInfo->indexOf(lstUses);
+        tabInfo->setTabText(tab, QStringLiteral("Uses (%1)").arg(n));
+        tabInfo->setTabToolTip(tab, what.isEmpty() ? QString() : QStringLiteral("Uses of ") + what);
+        if (!what.isEmpty())
+            tabInfo->setCurrentWidget(lstUses);
+    });
+    connect(&mViews->Navigator(), &DefinitionNavigator::Said, this,
+        [this](const QString& text) { statusBar()->showMessage(text, 10000); });
 }

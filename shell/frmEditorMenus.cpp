@@ -7,6 +7,7 @@
 #include "editing/EditorViews.h"
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
+#include "editing/panels/DefinitionNavigator.h"
 #include "editing/panels/StructureMenus.h"
 #include "editing/tree/ObjectTreeView.h"
 #include "editing/tree/TreeSearch.h"
@@ -130,6 +131,7 @@ void frmEditor::BuildMenuBar()
         local << AddCommand(edit, o.name, QLatin1String(o.text), { o.keys },
             [&menus, order] { menus.Reorder(order); });
     }
+    BuildDefinitionCommands(edit);
     edit->addSeparator();
     AddCommand(edit, "actFilter", QStringLiteral("&Filter Tree"),
         QKeySequence::keyBindings(QKeySequence::Find), [this] { mViews->Search().Focus(); });
@@ -225,4 +227,27 @@ void frmEditor::ShowHistory()
     wndHistory->show();
     wndHistory->raise();
     wndHistory->activateWindow();
+}
+
+void frmEditor::BuildDefinitionCommands(QMenu* edit)
+{
+    edit->addSeparator();
+    DefinitionNavigator* navigator = &mViews->Navigator();
+    AddCommand(edit, "actFindUses", QStringLiteral("Find &Uses"),
+        { QKeySequence(Qt::SHIFT | Qt::Key_F12) }, [navigator] { navigator->FindUses(); });
+    AddCommand(edit, "actGoToDefinition", QStringLiteral("&Go to Definition"),
+        { QKeySequence(Qt::Key_F12) }, [navigator] { navigator->GoToDefinition(); });
+    QAction* back = AddCommand(
+        edit, "actBack", QStringLiteral("&Back"), {}, [navigator] { navigator->Back(); });
+    back->setEnabled(false);
+    // One key, two meanings, never both at once: an IDE's Back while there is somewhere to go
+    // back to, Previous Layer otherwise.
+    connect(navigator, &DefinitionNavigator::HistoryChanged, this, [this, back](bool canGoBack) {
+        QAction* previous = MenuAction(QStringLiteral("actPrevious"));
+        const QKeySequence key(Qt::ALT | Qt::Key_Left);
+        back->setEnabled(canGoBack);
+        back->setShortcut(canGoBack ? key : QKeySequence());
+        if (previous)
+            previous->setShortcut(canGoBack ? QKeySequence() : key);
+    });
 }

@@ -1,5 +1,6 @@
 #include "ProblemsPanel.h"
 
+#include "ListLook.h"
 #include "document/NodeKeys.h"
 #include "editing/EditorDocument.h"
 #include "editing/PathText.h"
@@ -42,14 +43,9 @@ ProblemsPanel::ProblemsPanel(
     , mValues(values)
     , mList(list)
 {
-    mList.setColumnCount(5);
-    mList.setHeaderLabels(
+    ShowAsList(mList,
         { QStringLiteral("Problem"), QStringLiteral("Element"), QStringLiteral("Property"),
             QStringLiteral("Reference"), QStringLiteral("Places searched") });
-    mList.setRootIsDecorated(false);
-    mList.setUniformRowHeights(true);
-    mList.setAlternatingRowColors(true);
-    mList.header()->setStretchLastSection(true);
     connect(&mList, &QTreeWidget::itemActivated, this,
         [this](QTreeWidgetItem* item, int) { Activated(item); });
     connect(&document, &EditorDocument::DocumentReset, this, &ProblemsPanel::Rebuild);
