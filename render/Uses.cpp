@@ -317,6 +317,13 @@ bool NamedDefinitions::Names(DefinitionKind kind, std::string_view key) const
 
 std::vector<const clsElement*> UnusedDefinitions(const clsOvrinInterface& document)
 {
+    // Most documents define nothing of their own: then nothing need be walked.
+    const auto own = [](const clsElements& list) {
+        return std::any_of(
+            list.begin(), list.end(), [](const ElementPtr& d) { return !d->bExternal; });
+    };
+    if (!own(document.Templates()) && !own(document.Fonts()))
+        return {};
     NamedDefinitions named;
     named.Add(document);
     std::vector<const clsElement*> unused;

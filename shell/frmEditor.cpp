@@ -378,7 +378,8 @@ void frmEditor::BuildUsesTab()
     // A search shows its list, and its count in the tab's title.
     connect(&mViews->Uses(), &UsesPanel::Listed, this, [this](int n, const QString& what) {
         const int tab = tabInfo->indexOf(lstUses);
-        tabInfo->setTabText(tab, QStringLiteral("Uses (%1)").arg(n));
+        tabInfo->setTabText(
+            tab, what.isEmpty() ? QStringLiteral("Uses") : QStringLiteral("Uses (%1)").arg(n));
         tabInfo->setTabToolTip(tab, what.isEmpty() ? QString() : QStringLiteral("Uses of ") + what);
         if (!what.isEmpty())
             tabInfo->setCurrentWidget(lstUses);

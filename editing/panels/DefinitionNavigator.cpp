@@ -112,10 +112,11 @@ DefinitionNavigator::Target DefinitionNavigator::Current() const
         if (const PropertyRow* row = mPanel.SelectedRow())
             return OfRow(*row);
     }
+    // A definition's row below the property that names it is what the tree has current.
+    if (Target row = OfTreeRow(); row.kind != Target::Kind::None)
+        return row;
     const Selection& selection = mDocument.Selected();
     const std::string& key = selection.NodeKey();
-    if (key.empty())
-        return OfTreeRow();
     switch (NodeKeyKind(key)) {
     case 'T': {
         Target target;
@@ -304,7 +305,7 @@ bool DefinitionNavigator::RenameSelected()
     if (NodeKeyKind(key) == 'T') {
         target.definition = mDocument.Selected().Element();
         target.definitionKind = DefinitionKind::Template;
-    } else if (key.empty()) {
+    } else {
         target = OfTreeRow();
     }
     if (!target.definition)

@@ -47,6 +47,11 @@ void UsesPanel::Show(const QString& what, std::vector<Row> rows)
         items.append(new QTreeWidgetItem(
             { QStringLiteral("\u2026 and %1 more").arg(mRows.size() - kShown) }));
     mList.addTopLevelItems(items);
+    // The columns fit what they show (the first rows tell), but for the note, which takes the
+    // rest.
+    mList.header()->setResizeContentsPrecision(200);
+    for (int column = 0; column < 5; ++column)
+        mList.resizeColumnToContents(column);
     mList.setUpdatesEnabled(true);
     Q_EMIT Listed(static_cast<int>(mRows.size()), mWhat);
 }
