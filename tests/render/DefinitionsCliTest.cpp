@@ -61,6 +61,8 @@ struct SkinCopy : ::testing::Test {
 
 TEST_F(SkinCopy, RenameAFontAcrossTheSkinDrawsEveryScreenAsBefore)
 {
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(templates, mode);
     ASSERT_EQ(RenderAll(folder.Path("before")).code, 0);
     const CliRun checkBefore = Check();
     const std::string mainBefore = FileText(main);
@@ -92,6 +94,7 @@ TEST_F(SkinCopy, RenameAFontAcrossTheSkinDrawsEveryScreenAsBefore)
     EXPECT_EQ(Count(FileText(main), "base_font"), 0u);
     EXPECT_EQ(Count(FileText(templates), "base_font"), 0u);
     EXPECT_EQ(Count(FileText(templates), "FONTTYPE body_font fonttype=scheme_text"), 1u);
+    EXPECT_EQ(fs::status(templates).permissions() & fs::perms::all, mode);
 
     // Nothing more is wrong, and every screen draws as before.
     const CliRun checkAfter = Check();
@@ -129,6 +132,20 @@ TEST_F(SkinCopy, RenameRefusesAndWritesNothing)
     EXPECT_EQ(FileText(main), mainBefore);
     EXPECT_EQ(FileText(templates), templatesBefore);
     EXPECT_EQ(Cli({ QStringLiteral("rename"), QStringLiteral("a") }).code, 2);
+}
+
+TEST_F(SkinCopy, RenameLeavesAFileAloneThatWritingWouldShorten)
+{
+    // The stray line is not kept by the reader: writing the file would lose it.
+    const std::string text = "<template t color=#FFFFFF>\r\n<layer l>\r\n\t<text x template=t>\r\n"
+                             "stray words\r\n</layer>\r\n";
+    folder.Write("lone/screen.ui", text);
+    const CliRun r = Cli({ QStringLiteral("rename"), QStringLiteral("t"), QStringLiteral("u"),
+        Q(folder.Path("lone")) });
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("not kept"), std::string::npos) << r.err;
+    EXPECT_EQ(FileText(folder.Path("lone/screen.ui")), text);
+    EXPECT_FALSE(fs::exists(folder.Path("lone/screen.bak")));
 }
 
 TEST_F(SkinCopy, CheckUnusedListsThePicturesAndDefinitionsNothingUses)
