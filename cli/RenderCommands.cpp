@@ -1,10 +1,12 @@
 // find, convert, render and check: the skin-picture lookup, the decoders and the preview renderer.
 #include "Command.h"
+#include "DefinitionCommands.h"
 #include "DocumentLoading.h"
 #include "Json.h"
 #include "Progress.h"
 #include "RenderAll.h"
 #include "RenderSupport.h"
+#include "SkinFolders.h"
 #include "document/NodeKeys.h"
 #include "document/TemplateReader.h"
 #include "paths/PathFunctions.h"
@@ -261,56 +263,19 @@ int RunRender(const std::vector<std::string>& args)
     return kExitOk;
 }
 
-// A skin's root folder holds no template file of its own, and a common folder or a skin-format
-// folder (800_480).
-bool IsSkinRoot(const std::string& folder)
-{
-    for (const std::string& name : ListFolder(folder, "*", true)) {
-        std::error_code ec;
-        const bool isFolder
-            = std::filesystem::is_directory(std::filesystem::path(JoinPath(folder, name)), ec);
-        if (isFolder && (MatchesWildcard(name, "common") || SkinFormatFromName(name) == name))
-            return true;
-    }
-    return false;
-}
-
-// Every .ui below the folder, by path.
-std::vector<std::string> TemplatesBelow(const std::string& root)
-{
-    namespace fs = std::filesystem;
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(fs::path(root), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code typeError;
-        const std::string name = it->path().filename().string();
-        if (!it->is_directory(typeError) && MatchesWildcard(name, "*.ui"))
-            files.push_back(it->path().string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// The skin format of a file below a skin's root: the format folder it lies in ("" for common).
-std::string SkinFormatFolderOf(const std::string& file, const std::string& root)
-{
-    std::error_code ec;
-    const std::filesystem::path relative
-        = std::filesystem::relative(std::filesystem::path(file), std::filesystem::path(root), ec);
-    if (ec || relative.empty())
-        return std::string();
-    const std::string first = relative.begin()->string();
-    return SkinFormatFromName(first) == first ? first : std::string();
-}
-
 int RunCheck(const std::vector<std::string>& args)
 {
     ApplicationValues base;
     std::string target;
+    bool unused = false;
     for (std::size_t i = 0; i < args.size();) {
         if (TakeSkinOptions(args, i, base))
             continue;
+        if (args[i] == "--unused") {
+            unused = true;
+            ++i;
+            continue;
+        }
         if (args[i].size() > 1 && args[i][0] == '-')
             UnknownOption(args[i]);
         if (!target.empty())
@@ -320,29 +285,18 @@ int RunCheck(const std::vector<std::string>& args)
     if (target.empty())
         throw UsageError { "no FILE or FOLDER given" };
 
-    std::vector<std::string> files;
-    std::string root; // a skin's root folder, when the target is one
-    const std::string absolute = AbsolutePath(target);
-    std::error_code ec;
-    if (FileExists(absolute)) {
-        files.push_back(absolute);
-    } else if (std::filesystem::is_directory(std::filesystem::path(absolute), ec)) {
-        for (const std::string& name : ListFolder(absolute, "*.ui"))
-            files.push_back(JoinPath(absolute, name));
-        if (files.empty() && IsSkinRoot(absolute)) {
-            root = absolute;
-            files = TemplatesBelow(root);
-            if (base.DefaultSkinDirectory.empty())
-                base.DefaultSkinDirectory = root;
-        }
-        if (files.empty()) {
-            std::fprintf(stderr, "ovrin8-cli check: %s holds no .ui file\n", target.c_str());
-            return kExitFile;
-        }
-    } else {
-        std::fprintf(stderr, "ovrin8-cli check: %s\n", CannotReadReason(target).c_str());
+    if (unused)
+        return RunCheckUnused(target, base);
+    SkinTarget skin;
+    std::string reason;
+    if (!ResolveSkinTarget(target, skin, reason)) {
+        std::fprintf(stderr, "ovrin8-cli check: %s\n", reason.c_str());
         return kExitFile;
     }
+    const std::vector<std::string>& files = skin.files;
+    const std::string& root = skin.root; // a skin's root folder, when the target is one
+    if (!root.empty() && base.DefaultSkinDirectory.empty())
+        base.DefaultSkinDirectory = root;
 
     // Each file read as "Open" reads it, so that the names its reference files define are known.
     ProblemProbes probes;
@@ -359,7 +313,6 @@ int RunCheck(const std::vector<std::string>& args)
             values.CurrentSkinFormat = SkinFormatFolderOf(file, root);
         SetOpenedFile(values, file);
         ReadReport report;
-        std::string reason;
         std::vector<std::string> notRegular;
         const bool read = opened.Open(file, reason, &report, &notRegular);
         // A reference file that is no regular file is said once, as a listed one is.
@@ -401,8 +354,10 @@ const CommandRegistration render({ "render",
     "render FILE|FOLDER --all -o DIR [--skin-dir DIR] [--skin-format F] "
     "[--format png|ppm] [--size WxH] [--quiet]",
     RunRender });
-const CommandRegistration check(
-    { "check", "check FILE|FOLDER [--skin-dir DIR] [--skin-format F]", RunCheck });
+const CommandRegistration check({ "check",
+    "check FILE|FOLDER [--skin-dir DIR] [--skin-format F]\n"
+    "check --unused FOLDER [--skin-dir DIR]",
+    RunCheck });
 
 } // namespace
 } // namespace cli

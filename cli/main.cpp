@@ -30,13 +30,15 @@ void PrintUsage(std::FILE* to, bool withExitStatus)
         text += UsageLines(c, "  ");
     if (withExitStatus)
         text += "\nexit status:\n"
-                "  0  done: every file read and written; check: no problem; compare: every\n"
-                "     picture the same\n"
+                "  0  done: every file read and written; check: no problem (an unused\n"
+                "     definition is a note); compare: every picture the same\n"
                 "  1  a file cannot be read or written (the reason on stderr); find: not found;\n"
                 "     check: a problem listed or a file that cannot be read; compare: a picture\n"
                 "     differs, was added or removed\n"
-                "  2  bad usage (a usage line on stderr); render --all and compare: an error\n"
-                "     (each one named on stderr with its file and reason)\n";
+                "  2  bad usage (a usage line on stderr); render --all, compare and\n"
+                "     check --unused: an error (each one named on stderr with its file and\n"
+                "     reason); rename: the new name refused or the old one defined nowhere,\n"
+                "     and nothing written\n";
     std::fputs(text.c_str(), to);
 }
 

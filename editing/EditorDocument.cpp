@@ -275,3 +275,19 @@ PropertyPtr EditorDocument::AddProperty(
     Q_EMIT PropertyInserted(owner, property, owner->Properties.Count());
     return property;
 }
+
+void EditorDocument::RenameDefinition(
+    const ElementPtr& definition, bool font, const std::string& name, const std::string& key)
+{
+    clsElements& list = font ? mDocument.Fonts() : mDocument.Templates();
+    const std::int32_t position = list.PositionOf(definition->IDKey);
+    if (position == 0 || list.Item(position) != definition)
+        return;
+    list.Remove(position);
+    definition->strName = name;
+    definition->IDKey = key;
+    if (!font && !definition->NodeKey.empty())
+        definition->NodeKey = TemplateNodeKey(key);
+    list.Insert(definition, position);
+    Q_EMIT DefinitionRenamed(definition);
+}

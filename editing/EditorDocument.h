@@ -90,6 +90,8 @@ Q_SIGNALS:
     void PropertyRemoved(
         const ElementPtr& owner, const PropertyPtr& property, std::int32_t position);
     void PropertyChanged(const ElementPtr& owner, const PropertyPtr& property);
+    // A template or font got another name and key (its uses are changed one by one).
+    void DefinitionRenamed(const ElementPtr& definition);
     void ModifiedChanged(bool modified);
 
 private:
@@ -110,6 +112,10 @@ private:
         const ElementPtr& owner, const PropertyPtr& property, std::int32_t position);
     std::int32_t TakeProperty(const ElementPtr& owner, const PropertyPtr& property);
     void SetValue(const ElementPtr& owner, const PropertyPtr& property, const std::string& raw);
+    // Gives a template (font: false) or font its name and the key it is kept under (free among
+    // them), in its place; a template of the file's own takes the node key that goes with it.
+    void RenameDefinition(
+        const ElementPtr& definition, bool font, const std::string& name, const std::string& key);
     // After a step is undone or redone: the node the views should select ("" for none).
     void WantSelection(const std::string& nodeKey);
 

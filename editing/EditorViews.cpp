@@ -6,9 +6,11 @@
 #include "controls/MovableShape.h"
 #include "document/NodeKeys.h"
 #include "grid/PowGrid.h"
+#include "panels/DefinitionNavigator.h"
 #include "panels/ElementClipboard.h"
 #include "panels/ProblemsPanel.h"
 #include "panels/StructureMenus.h"
+#include "panels/UsesPanel.h"
 #include "preview/PreviewController.h"
 #include "preview/SelectionTool.h"
 #include "properties/PropertyPanel.h"
@@ -16,6 +18,7 @@
 #include "tree/TreeSearch.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
@@ -41,6 +44,8 @@ EditorViews::EditorViews(
     txtInfo->setObjectName(QStringLiteral("txtInfo"));
     lstProblems = new QTreeWidget(home);
     lstProblems->setObjectName(QStringLiteral("lstProblems"));
+    lstUses = new QTreeWidget(home);
+    lstUses->setObjectName(QStringLiteral("lstUses"));
 
     mPreview = std::make_unique<PreviewController>(document, values, *pctTemplate, *txtInfo);
     mTool = std::make_unique<SelectionTool>(document, *mPreview, *pctTemplate, *mshObject);
@@ -51,10 +56,27 @@ EditorViews::EditorViews(
     mClipboard = std::make_unique<ElementClipboard>(document, dialogs);
     QObject::connect(mClipboard.get(), &ElementClipboard::LinesNotKept, txtInfo,
         &QPlainTextEdit::appendPlainText);
+    mUses = std::make_unique<UsesPanel>(document, *lstUses);
+    mNavigator = std::make_unique<DefinitionNavigator>(
+        document, values, dialogs, *tvwObjects, *pgrProperty, *mPanel, *mUses);
     BindTree(document);
+    BindDefinitions();
 }
 
 EditorViews::~EditorViews() = default;
+
+void EditorViews::BindDefinitions()
+{
+    DefinitionNavigator* navigator = mNavigator.get();
+    mMenus->SetDefinitionRename([navigator] { return navigator->RenameSelected(); });
+    for (QMenu* menu : { mMenus->mnuElement, mMenus->mnuProperty }) {
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Go to Definition"), navigator,
+            [navigator] { navigator->GoToDefinition(); });
+        menu->addAction(
+            QStringLiteral("Find Uses"), navigator, [navigator] { navigator->FindUses(); });
+    }
+}
 
 void EditorViews::BindTree(EditorDocument& document)
 {

@@ -20,6 +20,7 @@ class MovableShape;
 class PowGrid;
 class PreviewController;
 class PreviewWidget;
+class DefinitionNavigator;
 class ProblemsPanel;
 class PropertyPanel;
 class QLineEdit;
@@ -30,6 +31,7 @@ class SelectionTool;
 class StructureMenus;
 class ObjectTreeView;
 class TreeSearch;
+class UsesPanel;
 
 class EditorViews {
 public:
@@ -45,6 +47,7 @@ public:
     MovableShape* mshObject = nullptr; // a child of the preview
     QPlainTextEdit* txtInfo = nullptr;
     QTreeWidget* lstProblems = nullptr;
+    QTreeWidget* lstUses = nullptr;
 
     PreviewController& Preview() { return *mPreview; }
     SelectionTool& Tool() { return *mTool; }
@@ -53,9 +56,13 @@ public:
     ProblemsPanel& Problems() { return *mProblems; }
     TreeSearch& Search() { return *mSearch; }
     ElementClipboard& Clipboard() { return *mClipboard; }
+    UsesPanel& Uses() { return *mUses; }
+    DefinitionNavigator& Navigator() { return *mNavigator; }
 
 private:
     void BindTree(EditorDocument& document);
+    // Find Uses, Go to Definition and Rename of definitions in the tree's menus and F2.
+    void BindDefinitions();
 
     std::unique_ptr<QWidget> mHome; // the widgets' parent until they are laid out
     std::unique_ptr<PreviewController> mPreview;
@@ -65,5 +72,7 @@ private:
     std::unique_ptr<ProblemsPanel> mProblems;
     std::unique_ptr<TreeSearch> mSearch;
     std::unique_ptr<ElementClipboard> mClipboard;
+    std::unique_ptr<UsesPanel> mUses;
+    std::unique_ptr<DefinitionNavigator> mNavigator;
     std::unique_ptr<QObject> mBindings; // the tree's connections
 };

@@ -3,15 +3,11 @@
 #include "ImageReference.h"
 #include "RenderSink.h"
 #include "SkinFileLookup.h"
+#include "Uses.h"
 #include "document/NodeKeys.h"
 #include "paths/PathFunctions.h"
 
 namespace {
-
-std::string Label(const clsElement& e)
-{
-    return e.ElementType() + ":" + e.strName;
-}
 
 class Finder {
 public:
@@ -87,6 +83,9 @@ public:
 private:
     void Properties(const clsElement& e, const std::string& key, const std::string& file)
     {
+        // A state's use of a layer, found as the drawing of the state finds it.
+        if (NodeKeyKind(key) == 'U' && e.IsUseLayer() && !mDocument.Layers().ItemExist(e.strName))
+            AddElementProblem(Problem::Kind::UnknownLayer, e, key, file, e.strName);
         for (const PropertyPtr& p : e.Properties) {
             const std::string_view name = p->Key();
             if (p->IsNoValue())
@@ -119,22 +118,31 @@ private:
         }
     }
 
+    // The problem of an element, or of one of its properties; null when more than `keep` were
+    // met.
+    Problem* AddElementProblem(Problem::Kind kind, const clsElement& e, const std::string& key,
+        const std::string& file, const std::string& reference)
+    {
+        if (++mCounted > mKeep)
+            return nullptr;
+        Problem& p = mOut.emplace_back();
+        p.kind = kind;
+        p.file = file;
+        p.nodeKey = key;
+        p.element = ElementLabel(e);
+        p.reference = reference;
+        return &p;
+    }
+
     void Add(Problem::Kind kind, const clsElement& e, const std::string& key,
         const std::string& file, const clsProperty& property, const std::string& reference,
         std::vector<std::string> places)
     {
-        if (++mCounted > mKeep)
-            return;
-        Problem p;
-        p.kind = kind;
-        p.file = file;
-        p.nodeKey = key;
-        p.element = Label(e);
-        p.property = std::string(property.Key());
-        p.propertyKey = property.IDKey();
-        p.reference = reference;
-        p.places = std::move(places);
-        mOut.push_back(std::move(p));
+        if (Problem* p = AddElementProblem(kind, e, key, file, reference)) {
+            p->property = std::string(property.Key());
+            p->propertyKey = property.IDKey();
+            p->places = std::move(places);
+        }
     }
 
     const clsOvrinInterface& mDocument;
@@ -158,6 +166,10 @@ std::string_view ProblemKindName(Problem::Kind kind)
         return "unknown-font";
     case Problem::Kind::LineNotKept:
         return "line-not-kept";
+    case Problem::Kind::UnknownLayer:
+        return "unknown-layer";
+    case Problem::Kind::UnusedDefinition:
+        return "unused-definition";
     }
     return "";
 }
@@ -239,5 +251,27 @@ std::vector<Problem> FindProblems(const clsOvrinInterface& document,
     }
     if (total)
         *total = counted;
+    return out;
+}
+
+std::vector<Problem> FindUnusedDefinitions(const clsOvrinInterface& document,
+    const ApplicationValues& values,
+    const std::unordered_map<const clsElement*, std::string>* sources)
+{
+    std::vector<Problem> out;
+    for (const clsElement* d : UnusedDefinitions(document)) {
+        Problem p;
+        p.kind = Problem::Kind::UnusedDefinition;
+        p.file = values.CurrentTemplateFile;
+        if (sources)
+            if (auto it = sources->find(d); it != sources->end())
+                p.file = it->second;
+        // A template has a node of its own; a font is shown only below the properties naming it.
+        if (d->IsTemplate() && document.Templates().ItemExist(d->IDKey).get() == d)
+            p.nodeKey = TemplateNodeKey(d->IDKey);
+        p.element = ElementLabel(*d);
+        p.reference = d->IDKey;
+        out.push_back(std::move(p));
+    }
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What is wrong with a template file, as the editor's problems list and the command-line check
-// both list it: pictures that cannot be found, template and font names that no definition has,
-// and lines the reader did not keep. Found with the renderer's own lookups.
+// both list it: pictures that cannot be found, template, font and layer names that nothing
+// defines, and lines the reader did not keep; and, as notes, the definitions nothing uses. Found
+// with the renderer's own lookups.
 
 #include "FileStamp.h"
 #include "document/TemplateReader.h"
@@ -14,12 +15,19 @@
 #include <vector>
 
 struct Problem {
-    enum class Kind { MissingPicture, UnknownTemplate, UnknownFont, LineNotKept };
+    enum class Kind {
+        MissingPicture,
+        UnknownTemplate,
+        UnknownFont,
+        LineNotKept,
+        UnknownLayer,
+        UnusedDefinition, // a note: the file is not wrong for it
+    };
     Kind kind = Kind::MissingPicture;
     std::string file; // the template file the element (or line) is in
     std::string nodeKey; // of the element's node ("" for the background and for lines)
     std::string element; // "TEXT:title" ("" when there is none)
-    std::string property; // "bmp", "template", "background"; "" for a line
+    std::string property; // "bmp", "template", "background"; "" for a line, a layer, a definition
     std::string propertyKey; // the property's stored key (x[0] for a second x)
     std::string reference; // the picture, the name, or the line number
     std::vector<std::string> places; // where a picture was looked for
@@ -27,7 +35,8 @@ struct Problem {
     bool operator==(const Problem&) const = default;
 };
 
-// "missing-picture", "unknown-template", "unknown-font", "line-not-kept".
+// "missing-picture", "unknown-template", "unknown-font", "line-not-kept", "unknown-layer",
+// "unused-definition".
 std::string_view ProblemKindName(Problem::Kind kind);
 
 // The file system's answers kept while many files are checked: a skin names the same folders
@@ -63,3 +72,10 @@ std::vector<Problem> FindProblems(const clsOvrinInterface& document,
     const std::unordered_map<const clsElement*, std::string>* sources,
     const std::vector<std::pair<std::string, ReadReport>>& notKept, ProblemProbes& probes,
     std::size_t keep = static_cast<std::size_t>(-1), std::size_t* total = nullptr);
+
+// The notes on the document's own templates and fonts that nothing in it uses (its reference
+// files' elements included), templates first, each in file order; `sources` and the file in
+// `values` name their files as for FindProblems.
+std::vector<Problem> FindUnusedDefinitions(const clsOvrinInterface& document,
+    const ApplicationValues& values,
+    const std::unordered_map<const clsElement*, std::string>* sources = nullptr);

@@ -15,7 +15,9 @@
 #include "editing/ImageList.h"
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
+#include "editing/panels/DefinitionNavigator.h"
 #include "editing/panels/ProblemsPanel.h"
+#include "editing/panels/UsesPanel.h"
 #include "editing/preview/PreviewController.h"
 #include "editing/preview/SelectionTool.h"
 #include "editing/tree/ObjectTreeView.h"
@@ -109,6 +111,7 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     lstProblems = mViews->lstProblems;
     lstProblems->setFont(VerdanaFont());
     tabInfo->addTab(lstProblems, QStringLiteral("Problems"));
+    BuildUsesTab();
     splInfo->AddControl(tabInfo);
     splInfo->AddControl(previewPane);
     splInfo->SetSplitterPosition(4000);
@@ -374,4 +377,22 @@ void frmEditor::closeEvent(QCloseEvent* event)
     SaveSettings(mValues, &mSettingsKeys);
     mRecovery->EndCleanly();
     event->accept();
+}
+
+void frmEditor::BuildUsesTab()
+{
+    lstUses = mViews->lstUses;
+    lstUses->setFont(VerdanaFont());
+    tabInfo->addTab(lstUses, QStringLiteral("Uses"));
+    // A search shows its list, and its count in the tab's title.
+    connect(&mViews->Uses(), &UsesPanel::Listed, this, [this](int n, const QString& what) {
+        const int tab = tabInfo->indexOf(lstUses);
+        tabInfo->setTabText(
+            tab, what.isEmpty() ? QStringLiteral("Uses") : QStringLiteral("Uses (%1)").arg(n));
+        tabInfo->setTabToolTip(tab, what.isEmpty() ? QString() : QStringLiteral("Uses of ") + what);
+        if (!what.isEmpty())
+            tabInfo->setCurrentWidget(lstUses);
+    });
+    connect(&mViews->Navigator(), &DefinitionNavigator::Said, this,
+        [this](const QString& text) { statusBar()->showMessage(text, 10000); });
 }

@@ -102,6 +102,7 @@ public:
     QPlainTextEdit* txtInfo = nullptr;
     QTabWidget* tabInfo = nullptr; // the information box and the problems list
     QTreeWidget* lstProblems = nullptr;
+    QTreeWidget* lstUses = nullptr; // Find Uses: a tab beside the problems list
     QLabel* stbProblems = nullptr;
     QScrollArea* pctTemplateArea = nullptr;
     PreviewWidget* pctTemplate = nullptr;
@@ -122,6 +123,10 @@ private:
     void BuildMenuBar();
     void BuildReloadBar();
     void BuildZoomBox();
+    void BuildUsesTab();
+    // Find Uses, Go to Definition and Back in the Edit menu. Back takes Previous Layer's key
+    // while there is somewhere to go back to.
+    void BuildDefinitionCommands(QMenu* edit);
     void ShowZoom(int percent);
     void ShowHistory();
     void ApplyGrid();

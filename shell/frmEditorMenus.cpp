@@ -9,6 +9,7 @@
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
 #include "editing/commands/EditCommand.h"
+#include "editing/panels/DefinitionNavigator.h"
 #include "editing/panels/ElementClipboard.h"
 #include "editing/panels/StructureMenus.h"
 #include "editing/preview/Arranging.h"
@@ -146,6 +147,7 @@ void frmEditor::BuildMenuBar()
         local << AddCommand(edit, o.name, QLatin1String(o.text), { o.keys },
             [&menus, order] { menus.Reorder(order); });
     }
+    BuildDefinitionCommands(edit);
     edit->addSeparator();
     AddCommand(edit, "actFilter", QStringLiteral("&Filter Tree"),
         QKeySequence::keyBindings(QKeySequence::Find), [this] { mViews->Search().Focus(); });
@@ -308,4 +310,27 @@ void frmEditor::BuildArrangeCommands(QMenu* edit)
         action->setToolTip(QString(QLatin1String(c.text)).remove(QLatin1Char('&')));
         tlbArrange->addAction(action);
     }
+}
+
+void frmEditor::BuildDefinitionCommands(QMenu* edit)
+{
+    edit->addSeparator();
+    DefinitionNavigator* navigator = &mViews->Navigator();
+    AddCommand(edit, "actFindUses", QStringLiteral("Find &Uses"),
+        { QKeySequence(Qt::SHIFT | Qt::Key_F12) }, [navigator] { navigator->FindUses(); });
+    AddCommand(edit, "actGoToDefinition", QStringLiteral("&Go to Definition"),
+        { QKeySequence(Qt::Key_F12) }, [navigator] { navigator->GoToDefinition(); });
+    QAction* back = AddCommand(
+        edit, "actBack", QStringLiteral("&Back"), {}, [navigator] { navigator->Back(); });
+    back->setEnabled(false);
+    // One key, two meanings, never both at once: an IDE's Back while there is somewhere to go
+    // back to, Previous Layer otherwise.
+    connect(navigator, &DefinitionNavigator::HistoryChanged, this, [this, back](bool canGoBack) {
+        QAction* previous = MenuAction(QStringLiteral("actPrevious"));
+        const QKeySequence key(Qt::ALT | Qt::Key_Left);
+        back->setEnabled(canGoBack);
+        back->setShortcut(canGoBack ? key : QKeySequence());
+        if (previous)
+            previous->setShortcut(canGoBack ? QKeySequence() : key);
+    });
 }

@@ -88,6 +88,11 @@ protected:
     {
         mDocument.SetValue(owner, property, raw);
     }
+    void RenameDefinition(
+        const ElementPtr& definition, bool font, const std::string& name, const std::string& key)
+    {
+        mDocument.RenameDefinition(definition, font, name, key);
+    }
 
     EditorDocument& mDocument;
 

@@ -4,7 +4,8 @@
 
 PasteElementCommand::PasteElementCommand(EditorDocument& document, ElementPtr layer,
     ElementPtr source, std::int32_t position, std::int64_t dx, std::int64_t dy)
-    : AddElementCommand(document, std::move(layer), source->strName, source->ElementType(), position)
+    : AddElementCommand(
+        document, std::move(layer), source->strName, source->ElementType(), position)
     , mSource(std::move(source))
     , mDx(dx)
     , mDy(dy)

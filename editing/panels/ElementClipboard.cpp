@@ -39,7 +39,8 @@ const QString& ElementClipboard::MimeType()
     return type;
 }
 
-ElementClipboard::ElementClipboard(EditorDocument& document, EditorDialogs& dialogs, QObject* parent)
+ElementClipboard::ElementClipboard(
+    EditorDocument& document, EditorDialogs& dialogs, QObject* parent)
     : QObject(parent)
     , mDocument(document)
     , mDialogs(dialogs)
@@ -55,7 +56,8 @@ QMimeData* ElementClipboard::MimeOfSelection() const
     // Copies in a scratch layer, in the layer's order, written as the writer writes them.
     clsOvrinInterface scratch;
     ElementPtr holder = scratch.Layers().Add("copied", "LAYER");
-    const clsElements* siblings = layer && layer->HasSubElements() ? &layer->SubElements() : nullptr;
+    const clsElements* siblings
+        = layer && layer->HasSubElements() ? &layer->SubElements() : nullptr;
     std::vector<ElementPtr> ordered = selected;
     if (siblings)
         std::sort(ordered.begin(), ordered.end(), [&](const ElementPtr& a, const ElementPtr& b) {
@@ -85,7 +87,8 @@ void ElementClipboard::Cut()
 {
     const std::vector<ElementPtr> selected = mDocument.Selected().Elements();
     const ElementPtr layer = mDocument.Selected().Layer();
-    if (!layer || layer->ElementType() == "STATE" || mDocument.Refuses(layer.get(), QStringLiteral("Cut")))
+    if (!layer || layer->ElementType() == "STATE"
+        || mDocument.Refuses(layer.get(), QStringLiteral("Cut")))
         return;
     if (!Copy())
         return;
@@ -95,8 +98,8 @@ void ElementClipboard::Cut()
     const QString text = selected.size() == 1
         ? QStringLiteral("Cut ") + EditCommand::Label(*selected.front())
         : QStringLiteral("Cut %1 elements").arg(selected.size());
-    mDocument.Submit(
-        new GroupCommand(mDocument, text, std::move(steps), layer, selected), QStringLiteral("Cut"));
+    mDocument.Submit(new GroupCommand(mDocument, text, std::move(steps), layer, selected),
+        QStringLiteral("Cut"));
 }
 
 void ElementClipboard::Paste()
@@ -131,7 +134,8 @@ void ElementClipboard::PasteFrom(const QMimeData& mime)
     }
     clsOvrinInterface scratch;
     ReadReport report;
-    ReadTemplateText(scratch, std::string(kWrapper) + text + "\r\n" + std::string(kWrapperEnd), false, &report);
+    ReadTemplateText(
+        scratch, std::string(kWrapper) + text + "\r\n" + std::string(kWrapperEnd), false, &report);
     std::vector<ElementPtr> read;
     for (const ElementPtr& l : scratch.Layers())
         if (l->HasSubElements())
@@ -148,7 +152,8 @@ void ElementClipboard::PasteFrom(const QMimeData& mime)
         QTimer::singleShot(0, this, [this, notKept] { Q_EMIT LinesNotKept(notKept); });
     if (read.empty()) {
         mDialogs.Message(EditorDialogs::Icon::Exclamation,
-            QStringLiteral("Nothing on the clipboard reads as elements of a template file."), title);
+            QStringLiteral("Nothing on the clipboard reads as elements of a template file."),
+            title);
         return;
     }
     // Where the copy came from, the paste is seen beside it.
@@ -165,8 +170,9 @@ void ElementClipboard::PasteFrom(const QMimeData& mime)
         pasted.push_back(step.get());
         steps.push_back(std::move(step));
     }
-    const QString label = read.size() == 1 ? QStringLiteral("Paste ") + EditCommand::Label(*read.front())
-                                           : QStringLiteral("Paste %1 elements").arg(read.size());
+    const QString label = read.size() == 1
+        ? QStringLiteral("Paste ") + EditCommand::Label(*read.front())
+        : QStringLiteral("Paste %1 elements").arg(read.size());
     auto* group = new GroupCommand(mDocument, label, std::move(steps), layer, selection.Elements());
     if (!mDocument.Submit(group, title))
         return;

@@ -1,5 +1,6 @@
 #include "ProblemsPanel.h"
 
+#include "ListLook.h"
 #include "document/NodeKeys.h"
 #include "editing/EditorDocument.h"
 #include "editing/PathText.h"
@@ -26,6 +27,10 @@ QString KindText(Problem::Kind kind)
         return QStringLiteral("Unknown font");
     case Problem::Kind::LineNotKept:
         return QStringLiteral("Line not kept");
+    case Problem::Kind::UnknownLayer:
+        return QStringLiteral("Unknown layer");
+    case Problem::Kind::UnusedDefinition:
+        return QStringLiteral("Unused definition");
     }
     return {};
 }
@@ -39,14 +44,9 @@ ProblemsPanel::ProblemsPanel(
     , mValues(values)
     , mList(list)
 {
-    mList.setColumnCount(5);
-    mList.setHeaderLabels(
+    ShowAsList(mList,
         { QStringLiteral("Problem"), QStringLiteral("Element"), QStringLiteral("Property"),
             QStringLiteral("Reference"), QStringLiteral("Places searched") });
-    mList.setRootIsDecorated(false);
-    mList.setUniformRowHeights(true);
-    mList.setAlternatingRowColors(true);
-    mList.header()->setStretchLastSection(true);
     connect(&mList, &QTreeWidget::itemActivated, this,
         [this](QTreeWidgetItem* item, int) { Activated(item); });
     connect(&document, &EditorDocument::DocumentReset, this, &ProblemsPanel::Rebuild);
@@ -113,6 +113,7 @@ void ProblemsPanel::Rebuild()
             p.reference = std::to_string(line);
             mLines.push_back(std::move(p));
         }
+    mNotes = FindUnusedDefinitions(mDocument.Document(), mValues, &mDocument.Sources());
     // A large file is looked at a slice of time at a time after its first: the window is usable
     // meanwhile, and the list grows.
     FindMore(kFirstSliceMs);
@@ -195,6 +196,8 @@ void ProblemsPanel::Update()
             Find(g, kShown);
     mDirty.clear();
     mTopLevelsChanged = false;
+    // A use anywhere may be the last one of a definition, or its first.
+    mNotes = FindUnusedDefinitions(mDocument.Document(), mValues, &mDocument.Sources());
     // Elements not looked at yet are found in their turn.
     FindMore(kSliceMs);
 }
@@ -257,6 +260,14 @@ void ProblemsPanel::Show()
     }
     std::size_t total = 0;
     std::vector<Problem> all = Problems(&total);
+    const std::size_t problems = total;
+    // The notes follow the problems once all are known; they are not counted as problems.
+    if (Complete()) {
+        for (const Problem& note : mNotes)
+            if (all.size() < kShown)
+                all.push_back(note);
+        total += mNotes.size();
+    }
     // Only the rows between the common start and the common end are replaced.
     const bool hadMore = mList.topLevelItemCount() > static_cast<int>(mShown.size());
     std::size_t head = 0;
@@ -280,7 +291,7 @@ void ProblemsPanel::Show()
             new QTreeWidgetItem({ QStringLiteral("\u2026 and %1 more").arg(total - all.size()) }));
     mList.setUpdatesEnabled(true);
     mShown = std::move(all);
-    Q_EMIT Counted(static_cast<int>(total));
+    Q_EMIT Counted(static_cast<int>(problems));
 }
 
 void ProblemsPanel::Activated(QTreeWidgetItem* item)

@@ -1,9 +1,10 @@
 #pragma once
 // The problems list beside the information box: every picture the open file names that cannot be
 // found, every template or font name that no definition has, and every line the reader did not
-// keep. Found whole when a document is opened; after a change only the top-level elements it
-// touched are looked at again, and only their rows of the list change. A double click selects what
-// a problem is about.
+// keep, then, as notes, the file's definitions that nothing uses. Found whole when a document is
+// opened; after a change only the top-level elements it touched are looked at again (the notes
+// anew, as any use may change them), and only their rows of the list change. A double click
+// selects what a problem is about.
 
 #include "render/Problems.h"
 
@@ -33,6 +34,8 @@ public:
     std::vector<Problem> Problems(std::size_t* total = nullptr) const;
     // Every top-level element has been looked at (a large file is looked at in slices of time).
     bool Complete() const;
+    // The notes below them: the file's templates and fonts that nothing uses.
+    const std::vector<Problem>& Notes() const { return mNotes; }
 
 Q_SIGNALS:
     void Counted(int problems);
@@ -73,6 +76,7 @@ private:
     std::vector<Problem> mBackground;
     std::vector<Group> mGroups;
     std::vector<Problem> mLines;
+    std::vector<Problem> mNotes;
     std::vector<Problem> mShown; // the rows of the list, top to bottom
     // Folder listings are kept while their folders stay unchanged; a look at pictures starts
     // with a fresh memo of the files themselves.

@@ -383,6 +383,8 @@ void StructureMenus::Reorder(Order order)
 
 void StructureMenus::RenameSelected()
 {
+    if (mRenameDefinition && mRenameDefinition())
+        return;
     const std::string key = SelectedKey();
     const char kind = NodeKeyKind(key);
     if (kind != 'E' && kind != 'L' && kind != 'S')

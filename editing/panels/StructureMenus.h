@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,8 +51,13 @@ public:
     // (drawn over the next), one earlier, last, first.
     enum class Order { Raise, Lower, ToFront, ToBack };
     void Reorder(Order order);
-    // Asks for a new name of the selected element, layer or state and renames it.
+    // Asks for a new name of what is selected and renames it: an element, a layer or a state
+    // here, a template or font through the hook (which answers whether it was one).
     void RenameSelected();
+    void SetDefinitionRename(std::function<bool()> rename)
+    {
+        mRenameDefinition = std::move(rename);
+    }
 
     QMenu* mnuLayer = nullptr;
     QMenu* mnuAddObject = nullptr;
@@ -67,4 +73,5 @@ private:
 
     EditorDocument& mDocument;
     EditorDialogs& mDialogs;
+    std::function<bool()> mRenameDefinition;
 };

@@ -12,11 +12,13 @@
 #include "render/Cp1252.h"
 #include "render/ImageReference.h"
 #include "render/RenderSink.h"
+#include "render/Uses.h"
 
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -67,6 +69,7 @@ PropertyPanel::PropertyPanel(EditorDocument& document, PowGrid& grid, EditorDial
     mGrid.SetSelectTextOnEdit(true);
     mnuInherited = new QMenu(QStringLiteral("Inherited"), &mGrid);
     mnuInherited->setToolTipsVisible(true);
+    mnuDefinition = new QMenu(QStringLiteral("Definition"), &mGrid);
 
     connect(&document.Selected(), &Selection::Changed, this, &PropertyPanel::Fill);
     mGrid.installEventFilter(this);
@@ -359,6 +362,12 @@ void PropertyPanel::ChooseImage(PowGridItem* item)
 
 bool PropertyPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == &mGrid && event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton && (press->modifiers() & Qt::ControlModifier)
+            && CtrlClicked(press->position().toPoint()))
+            return true;
+    }
     if (watched == &mGrid && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         if (ShowPictureTip(help->pos(), help->globalPos()))
@@ -430,10 +439,17 @@ void PropertyPanel::ContextMenu(const QPoint& position)
                  .contains(position))
             continue;
         const PropertyRow* row = RowAt(items->Item(r).get());
-        if (!row || row->kind != PropertyRow::Kind::Inherited)
+        if (!row)
             return;
-        mnuInherited->clear();
         const PropertyRow copy = *row;
+        if (row->kind != PropertyRow::Kind::Inherited) {
+            // An inherited row offers its definition's edit alone; Ctrl+click and F12 go there.
+            mnuDefinition->clear();
+            if (AddDefinitionActions(*mnuDefinition, copy))
+                mDialogs.PopupMenu(*mnuDefinition, mGrid.mapToGlobal(position));
+            return;
+        }
+        mnuInherited->clear();
         QAction* edit = mnuInherited->addAction(QStringLiteral("Edit in ") + Label(*copy.owner),
             this, [this, copy] { EditInDefinition(copy); });
         // A definition of a reference file is not saved with this file: said before it is
@@ -444,6 +460,47 @@ void PropertyPanel::ContextMenu(const QPoint& position)
         mDialogs.PopupMenu(*mnuInherited, mGrid.mapToGlobal(position));
         return;
     }
+}
+
+namespace {
+
+bool NamesDefinitionOrPicture(const PropertyRow& row)
+{
+    if (!row.IsValue() || !row.property || row.property->IsNoValue())
+        return false;
+    const std::string_view key = row.property->Key();
+    return key == "template" || key == "fonttype" || IsPictureProperty(key);
+}
+
+} // namespace
+
+bool PropertyPanel::AddDefinitionActions(QMenu& menu, const PropertyRow& row)
+{
+    if (!NamesDefinitionOrPicture(row))
+        return false;
+    menu.addAction(
+        QStringLiteral("Go to Definition"), this, [this, row] { Q_EMIT DefinitionAsked(row); });
+    menu.addAction(QStringLiteral("Find Uses"), this, [this, row] { Q_EMIT UsesAsked(row); });
+    return true;
+}
+
+bool PropertyPanel::CtrlClicked(const QPoint& position)
+{
+    const int r = mGrid.RowAt(position);
+    if (r <= 0 || !mGrid.CellRect(r, kColumnValue).contains(position))
+        return false;
+    const PropertyRow* row = RowAt(mGrid.Items()->ItemExist(r).get());
+    if (!row || !NamesDefinitionOrPicture(*row))
+        return false;
+    const PropertyRow copy = *row;
+    Q_EMIT DefinitionAsked(copy);
+    return true;
+}
+
+const PropertyRow* PropertyPanel::SelectedRow() const
+{
+    const std::int32_t r = mGrid.SelRow();
+    return r > 0 ? RowAt(mGrid.Items()->ItemExist(r).get()) : nullptr;
 }
 
 void PropertyPanel::EditInDefinition(const PropertyRow& row)

@@ -39,6 +39,14 @@ public:
 
     // The rows the grid shows, top to bottom.
     const std::vector<PropertyRow>& Rows() const { return mRows; }
+    // The row the grid has selected, or null.
+    const PropertyRow* SelectedRow() const;
+
+Q_SIGNALS:
+    // Ctrl+click on a value, or the row's context menu: where a template, font or picture value
+    // is defined, and who else uses it.
+    void DefinitionAsked(const PropertyRow& row);
+    void UsesAsked(const PropertyRow& row);
 
 private:
     // Rebuilds every row for a newly selected element.
@@ -63,6 +71,11 @@ private:
     void ChooseColor(PowGridItem* item);
     void ChooseImage(PowGridItem* item);
     void ContextMenu(const QPoint& position);
+    // The row's Go to Definition and Find Uses, for a template, font or picture value; false
+    // for other rows.
+    bool AddDefinitionActions(QMenu& menu, const PropertyRow& row);
+    // Ctrl+click on a value cell that names a definition or a picture.
+    bool CtrlClicked(const QPoint& position);
     // A picture value under the pointer shows the picture it finds, as a tool tip.
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool ShowPictureTip(const QPoint& position, const QPoint& global);
@@ -80,4 +93,5 @@ private:
     bool mBold = false;
     bool mUpdating = false;
     QMenu* mnuInherited = nullptr;
+    QMenu* mnuDefinition = nullptr; // of an own template, font or picture value
 };

@@ -54,6 +54,7 @@ DocumentTreeModel::DocumentTreeModel(EditorDocument& document, QObject* parent)
     connect(doc, &EditorDocument::PropertyInserted, this, &DocumentTreeModel::PropertyInserted);
     connect(doc, &EditorDocument::PropertyRemoved, this, &DocumentTreeModel::PropertyRemoved);
     connect(doc, &EditorDocument::PropertyChanged, this, &DocumentTreeModel::PropertyChanged);
+    connect(doc, &EditorDocument::DefinitionRenamed, this, &DocumentTreeModel::DefinitionRenamed);
 }
 
 DocumentTreeModel::~DocumentTreeModel() = default;
@@ -755,6 +756,26 @@ void DocumentTreeModel::PropertyChanged(const ElementPtr& owner, const PropertyP
             node->uses.insert(it, MakeUseNode(node, *property, row));
         }
         const QModelIndex changed = IndexAt(node, row);
+        Q_EMIT dataChanged(changed, changed);
+    }
+}
+
+void DocumentTreeModel::DefinitionRenamed(const ElementPtr& definition)
+{
+    // Its own node takes the new key down to its properties' keys; every node showing it, the
+    // new name.
+    std::vector<Node*> nodes;
+    if (auto it = mRoots.find(definition.get()); it != mRoots.end())
+        nodes.push_back(it->second);
+    auto [first, last] = mKeyless.equal_range(definition.get());
+    for (auto it = first; it != last; ++it)
+        nodes.push_back(it->second);
+    for (Node* node : nodes) {
+        if (node->keyed && node->propertyKeys) {
+            node->propertyKeys = false;
+            SetPropertyKeys(node);
+        }
+        const QModelIndex changed = IndexOfNode(node);
         Q_EMIT dataChanged(changed, changed);
     }
 }

@@ -98,6 +98,7 @@ private:
     void PropertyRemoved(
         const ElementPtr& owner, const PropertyPtr& property, std::int32_t position);
     void PropertyChanged(const ElementPtr& owner, const PropertyPtr& property);
+    void DefinitionRenamed(const ElementPtr& definition);
     void RemoveChild(Node* parent, int row);
 
     EditorDocument& mDocument;

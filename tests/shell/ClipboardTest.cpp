@@ -46,7 +46,8 @@ TEST_F(Clipboard, CopyAndPasteInTheSameLayerAndAnother)
     // Pasted where they came from: fresh keys, 10,10 away, after the selected one, selected.
     Keys(QKeySequence::Paste, window->tvwObjects);
     EXPECT_EQ(Selected(*window), (std::vector<std::string> { "map", "music" }));
-    const ElementPtr copy = window->Document().Layers().Item("main_menu")->SubElements().Item("map[0]");
+    const ElementPtr copy
+        = window->Document().Layers().Item("main_menu")->SubElements().Item("map[0]");
     EXPECT_EQ(copy->Properties.PropertyExist("x")->value, "295");
     EXPECT_EQ(copy->Properties.PropertyExist("y")->value, "122");
     EXPECT_EQ(window->Doc().Selected().NodeKey(), "Emusic[0]|Lmain_menu");
@@ -55,7 +56,8 @@ TEST_F(Clipboard, CopyAndPasteInTheSameLayerAndAnother)
     // Into another layer: where they were.
     Click("Ldestinations");
     Keys(QKeySequence::Paste, window->tvwObjects);
-    const ElementPtr there = window->Document().Layers().Item("destinations")->SubElements().Item("map");
+    const ElementPtr there
+        = window->Document().Layers().Item("destinations")->SubElements().Item("map");
     EXPECT_EQ(there->Properties.PropertyExist("x")->value, "285");
     while (window->Doc().UndoStack().canUndo())
         Keys(QKeySequence::Undo);
@@ -86,6 +88,8 @@ TEST_F(Clipboard, FromOneWindowToAnother)
     folder.Write("elsewhere/other.ui", "<layer plain>\r\n</layer>\r\n");
     auto second = std::make_unique<frmEditor>(dialogs);
     second->show();
+    second->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second.get()));
     ASSERT_TRUE(second->OpenTemplatePath(folder / "elsewhere/other.ui"));
     QApplication::processEvents();
     ASSERT_EQ(second->Doc().Selected().NodeKey(), "Lplain");
@@ -99,7 +103,8 @@ TEST_F(Clipboard, FromOneWindowToAnother)
     // Its template is not this file's: the problems list says so.
     bool unknown = false;
     for (const Problem& p : second->Views().Problems().Problems())
-        unknown = unknown || (p.kind == Problem::Kind::UnknownTemplate && p.reference == "btn_menu");
+        unknown
+            = unknown || (p.kind == Problem::Kind::UnknownTemplate && p.reference == "btn_menu");
     EXPECT_TRUE(unknown);
 }
 
