@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,6 +33,10 @@ public:
     // The text typed, or nothing when the box was cancelled.
     virtual std::optional<QString> InputBox(
         const QString& prompt, const QString& title, const QString& preset)
+        = 0;
+    // The same for a name, the known names offered as the user types (any other may be typed).
+    virtual std::optional<QString> InputName(const QString& prompt, const QString& title,
+        const QString& preset, const QStringList& suggestions)
         = 0;
     virtual void Message(Icon icon, const QString& text, const QString& title) = 0;
     // Yes or No; with cancel, also Cancel.

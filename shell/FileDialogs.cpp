@@ -3,11 +3,18 @@
 #include "editing/pictures/PictureBrowser.h"
 
 #include <QColorDialog>
+#include <QCompleter>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
 QString ToolkitFilter(const QString& filter)
 {
@@ -82,6 +89,40 @@ std::optional<QString> ToolkitDialogs::InputBox(
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+std::optional<QString> ToolkitDialogs::InputName(const QString& prompt, const QString& title,
+    const QString& preset, const QStringList& suggestions)
+{
+    QDialog dialog(mOwner);
+    dialog.setObjectName(QStringLiteral("dlgName"));
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(prompt, &dialog));
+    auto* name = new QLineEdit(preset, &dialog);
+    name->setObjectName(QStringLiteral("txtName"));
+    layout->addWidget(name);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // Any part of a name finds it: "align" offers bmpalign and iconalign too.
+    auto* completer = new QCompleter(suggestions, name);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setMaxVisibleItems(12);
+    name->setCompleter(completer);
+    // Before anything is typed the whole list shows, to be browsed.
+    QTimer::singleShot(0, name, [name, completer] {
+        if (name->text().isEmpty() && name->hasFocus()) {
+            completer->setCompletionPrefix(QString());
+            completer->complete();
+        }
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return name->text();
 }
 
 void ToolkitDialogs::Message(Icon icon, const QString& text, const QString& title)

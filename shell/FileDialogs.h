@@ -30,6 +30,8 @@ public:
     }
     std::optional<QString> InputBox(
         const QString& prompt, const QString& title, const QString& preset) override;
+    std::optional<QString> InputName(const QString& prompt, const QString& title,
+        const QString& preset, const QStringList& suggestions) override;
     void Message(Icon icon, const QString& text, const QString& title) override;
     Answer Ask(const QString& text, const QString& title, bool withCancel) override;
     Answer AskDiscard(const QString& text, const QString& title) override;

@@ -37,6 +37,11 @@ struct NoDialogs : EditorDialogs {
     {
         return {};
     }
+    std::optional<QString> InputName(
+        const QString&, const QString&, const QString&, const QStringList&) override
+    {
+        return {};
+    }
     void Message(Icon, const QString&, const QString&) override { }
     Answer Ask(const QString&, const QString&, bool) override { return Answer::No; }
     Answer AskDiscard(const QString&, const QString&) override { return Answer::No; }

@@ -14,6 +14,7 @@
 #include "editing/commands/RenameElementCommand.h"
 #include "editing/commands/ReorderElementCommand.h"
 #include "editing/properties/PropertyKinds.h"
+#include "editing/properties/PropertyNames.h"
 #include "editing/properties/StoredText.h"
 #include "editing/properties/ValueEntry.h"
 #include "render/Cp1252.h"
@@ -118,12 +119,15 @@ void StructureMenus::PopupFor(const std::string& nodeKey, const QPoint& global)
     }
 }
 
-std::optional<std::string> StructureMenus::AskName(const QString& prompt, const QString& title)
+std::optional<std::string> StructureMenus::AskName(
+    const QString& prompt, const QString& title, const QStringList& suggestions)
 {
     // After a refusal the box opens again with what was typed, to be corrected.
     QString typed;
     for (;;) {
-        const std::optional<QString> answer = mDialogs.InputBox(prompt, title, typed);
+        const std::optional<QString> answer = suggestions.isEmpty()
+            ? mDialogs.InputBox(prompt, title, typed)
+            : mDialogs.InputName(prompt, title, typed, suggestions);
         if (!answer || answer->isEmpty())
             return std::nullopt;
         const std::string name = BytesFromText(*answer);
@@ -169,9 +173,13 @@ void StructureMenus::AddProperty()
         return;
     const QString title = QStringLiteral("Add Property");
     const ElementPtr element = mDocument.Selected().Element();
-    if (mDocument.Refuses(element.get(), title))
+    if (mDocument.Refuses(element.get(), title) || !element)
         return;
-    std::optional<std::string> name = AskName(QStringLiteral("Type New Property Name"), title);
+    QStringList known;
+    for (const std::string& n : SuggestedPropertyNames(mDocument.Document(), *element))
+        known << TextFromBytes(n);
+    std::optional<std::string> name
+        = AskName(QStringLiteral("Type New Property Name"), title, known);
     if (!name || !element)
         return;
     for (char& c : *name)

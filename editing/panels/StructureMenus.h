@@ -67,8 +67,9 @@ public:
 
 private:
     // Asks for a name with the input box; nothing when cancelled or empty. A refused name is
-    // offered again for correction.
-    std::optional<std::string> AskName(const QString& prompt, const QString& title);
+    // offered again for correction. Known names, when given, are offered as the user types.
+    std::optional<std::string> AskName(
+        const QString& prompt, const QString& title, const QStringList& suggestions = {});
     const std::string& SelectedKey() const;
 
     EditorDocument& mDocument;

@@ -329,6 +329,39 @@ TEST_F(Editing, AddElementLayerAndProperty)
     EXPECT_TRUE(document.Modified());
 }
 
+TEST_F(Editing, AddPropertyOffersTheNamesKnownForTheElementsType)
+{
+    document.Reset([](clsOvrinInterface& d) {
+        ReadTemplateText(d,
+            "<layer L>\n\t<text a x=1 text=A>\n\t<text b Shadow=2>\n\t<sprite s spin=1>\n"
+            "\t<list l x=0>\n</layer>\n",
+            false);
+        ReadTemplateText(d, "<layer ext>\n\t<text e glow=1>\n</layer>\n", true);
+    });
+    Settle();
+    const auto offered = [&](const std::string& key) {
+        dialogs.inputs.push_back(std::nullopt);
+        RightClick(key, "Add Property");
+        return dialogs.suggestions.isEmpty() ? QStringList() : dialogs.suggestions.takeLast();
+    };
+
+    const QStringList text = offered("Ea|LL");
+    // The renderer's names, the file's and a reference file's names for texts, lower case.
+    for (const char* name : { "fontsize", "color", "valign", "shadow", "glow" })
+        EXPECT_TRUE(text.contains(Q(name))) << name;
+    // Not what it has already, nor what only other types carry.
+    for (const char* name : { "x", "text", "spin", "cellw" })
+        EXPECT_FALSE(text.contains(Q(name))) << name;
+    QStringList sorted = text;
+    sorted.sort();
+    EXPECT_EQ(text, sorted);
+
+    const QStringList list = offered("El|LL");
+    EXPECT_TRUE(list.contains(Q("cellw")));
+    EXPECT_TRUE(list.contains(Q("element_template")));
+    EXPECT_FALSE(list.contains(Q("shadow")));
+}
+
 TEST_F(Editing, ARefusedNameIsOfferedAgainForCorrection)
 {
     dialogs.inputs = { Q("my title"), Q("my_title") };

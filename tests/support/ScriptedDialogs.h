@@ -26,6 +26,7 @@ public:
     // What was asked.
     QStringList messages; // "title: text"
     QStringList prompts; // "title: prompt [preset]"
+    QList<QStringList> suggestions; // the names offered by each name box
     QStringList menusShown; // menu titles
     QList<QColor> colorPresets;
     QStringList filePresets; // "title: preset"
@@ -37,6 +38,12 @@ public:
         prompts << title + QStringLiteral(": ") + prompt + QStringLiteral(" [") + preset
                 + QLatin1Char(']');
         return Take(inputs);
+    }
+    std::optional<QString> InputName(const QString& prompt, const QString& title,
+        const QString& preset, const QStringList& offered) override
+    {
+        suggestions << offered;
+        return InputBox(prompt, title, preset);
     }
     void Message(Icon, const QString& text, const QString& title) override
     {
