@@ -38,6 +38,90 @@ template <typename F> void ForEachLine(std::string_view text, F f)
 
 } // namespace
 
+SurfacePicture SurfacePicture::Of(const QImage& image, const QImage& keyed)
+{
+    SurfacePicture p;
+    p.size = image.size();
+    p.held = image.rect();
+    p.image = image;
+    p.keyed = keyed.isNull() ? KeyedFromPicture(image) : keyed;
+    return p;
+}
+
+namespace {
+
+// The pixels of a rectangle of the picture from its reduced part, which starts at `at`: each part
+// pixel becomes a square of reduction x reduction pixels.
+QImage Enlarged(const QImage& part, QPoint at, int reduction, const QRect& rect)
+{
+    QImage out(rect.size(), part.format());
+    if (out.isNull())
+        return out;
+    std::vector<int> columns(static_cast<std::size_t>(rect.width()));
+    for (int x = 0; x < rect.width(); ++x)
+        columns[static_cast<std::size_t>(x)] = (rect.x() + x - at.x()) / reduction;
+    for (int y = 0; y < rect.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(
+            part.constScanLine((rect.y() + y - at.y()) / reduction));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < rect.width(); ++x)
+            line[x] = in[columns[static_cast<std::size_t>(x)]];
+    }
+    SetSurfaceResolution(out);
+    return out;
+}
+
+} // namespace
+
+QImage SurfacePicture::Whole() const
+{
+    if (IsWhole())
+        return image;
+    QImage whole(size, QImage::Format_RGB32);
+    if (whole.isNull())
+        return whole;
+    SetSurfaceResolution(whole);
+    whole.fill(beyond);
+    if (held.isEmpty())
+        return whole;
+    const QImage part = reduction == 1 ? image : Enlarged(image, held.topLeft(), reduction, held);
+    for (int y = 0; y < held.height(); ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(whole.scanLine(held.y() + y)) + held.x(),
+            part.constScanLine(y), static_cast<std::size_t>(held.width()) * 4);
+    return whole;
+}
+
+QImage SurfacePicture::KeyedPart(const QRect& rect) const
+{
+    if (reduction == 1)
+        return keyed.copy(rect.translated(-held.topLeft()));
+    return Enlarged(keyed, held.topLeft(), reduction, rect);
+}
+
+ColorValue SurfacePicture::Pixel(int x, int y) const
+{
+    if (!held.contains(x, y))
+        return FromQRgb(beyond);
+    return FromQRgb(image.pixel((x - held.x()) / reduction, (y - held.y()) / reduction));
+}
+
+SurfacePicture SurfacePicture::ExclusiveOr(QRgb colour) const
+{
+    SurfacePicture out = *this;
+    out.beyond = (beyond ^ colour) | 0xFF000000u;
+    if (image.isNull())
+        return out;
+    QImage combined = image.copy();
+    for (int y = 0; y < combined.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(combined.scanLine(y));
+        for (int x = 0; x < combined.width(); ++x)
+            line[x] = (line[x] ^ colour) | 0xFF000000u;
+    }
+    out.keyed = KeyedFromPicture(combined);
+    out.image = std::move(combined);
+    return out;
+}
+
 SurfaceDrawing SurfaceDrawing::Picture(const QImage& picture, const QRect& from, const QPoint& to)
 {
     SurfaceDrawing d;
@@ -206,6 +290,7 @@ void DrawingSurface::EndPainting() const
 void DrawingSurface::NewImage(int width, int height)
 {
     EndPainting();
+    mShown.reset();
     mWidth = width;
     mHeight = height;
     mImage = QImage(width, height, QImage::Format_RGB32);
@@ -236,6 +321,7 @@ void DrawingSurface::DeferDrawing()
 
 DeferredDrawing DrawingSurface::TakeDrawing()
 {
+    MakeShownPixels();
     if (!mDeferred)
         return DeferredDrawing { mImage, {} };
     DeferredDrawing taken = std::move(*mDeferred);
@@ -243,8 +329,30 @@ DeferredDrawing DrawingSurface::TakeDrawing()
     return taken;
 }
 
+void DrawingSurface::MakeShownPixels() const
+{
+    if (!mShown)
+        return;
+    mImage = mShown->Whole();
+    mShown.reset();
+    mKeyedValid = false;
+}
+
+const SurfacePicture* DrawingSurface::ShownPicture() const
+{
+    return mShown ? &*mShown : nullptr;
+}
+
+bool DrawingSurface::IsOpaque() const
+{
+    if (mShown)
+        return mShown->beyond != kMagentaPixel && mShown->keyed.format() == QImage::Format_RGB32;
+    return KeyedImage().format() == QImage::Format_RGB32;
+}
+
 void DrawingSurface::DrawNoted() const
 {
+    MakeShownPixels();
     if (!mDeferred)
         return;
     const DeferredDrawing noted = std::move(*mDeferred);
@@ -266,6 +374,7 @@ void DrawingSurface::SetSize(int width, int height)
         return;
     }
     EndPainting();
+    MakeShownPixels();
     const QImage old = mImage;
     NewImage(width, height);
     if (!old.isNull() && !mImage.isNull()) {
@@ -276,9 +385,30 @@ void DrawingSurface::SetSize(int width, int height)
     }
 }
 
+void DrawingSurface::SetPicture(const SurfacePicture& picture)
+{
+    if (picture.IsWhole()) {
+        SetPicture(picture.image, picture.keyed);
+        return;
+    }
+    EndPainting();
+    mPicture = QImage();
+    mPictureKeyed = QImage();
+    mPartPicture = picture;
+    if (mAutoSize
+        && (mWidth != ClampSide(picture.size.width())
+            || mHeight != ClampSide(picture.size.height()))) {
+        mWidth = ClampSide(picture.size.width());
+        mHeight = ClampSide(picture.size.height());
+        mImage = QImage();
+    }
+    Clear();
+}
+
 void DrawingSurface::SetPicture(const QImage& picture, const QImage& keyed)
 {
     EndPainting();
+    mPartPicture.reset();
     mPicture = picture.format() == QImage::Format_RGB32
         ? picture
         : picture.convertToFormat(QImage::Format_RGB32);
@@ -297,6 +427,7 @@ void DrawingSurface::SetPicture(const QImage& picture, const QImage& keyed)
 void DrawingSurface::RemovePicture()
 {
     EndPainting();
+    mPartPicture.reset();
     mPicture = QImage();
     mPictureKeyed = QImage();
     Clear();
@@ -305,8 +436,22 @@ void DrawingSurface::RemovePicture()
 void DrawingSurface::Clear()
 {
     EndPainting();
+    mShown.reset();
     CurrentX = 0;
     CurrentY = 0;
+    if (mPartPicture) {
+        if (!drawingLog && !mDeferred && mPartPicture->size == QSize(mWidth, mHeight)) {
+            // Shown without making its pixels: copies take what the part holds.
+            mShown = mPartPicture;
+            mImage = QImage();
+            Touch();
+            return;
+        }
+        // Drawn the ordinary way: the picture's pixels, made once.
+        mPicture = mPartPicture->Whole();
+        mPictureKeyed = KeyedFromPicture(mPicture);
+        mPartPicture.reset();
+    }
     if (drawingLog || mDeferred) {
         Note(SurfaceDrawing::Fill(QColor::fromRgb(ToQRgb(mBackColor))));
         if (!mPicture.isNull())
@@ -342,6 +487,7 @@ void DrawingSurface::Clear()
 void DrawingSurface::ShowPixels(const QImage& pixels)
 {
     EndPainting();
+    mShown.reset();
     ClearTextPosition();
     Note(SurfaceDrawing::Picture(pixels, pixels.rect(), QPoint(0, 0)));
     if (mDeferred)
@@ -392,8 +538,13 @@ void DrawingSurface::FillRect(std::int64_t x1, std::int64_t y1, std::int64_t x2,
     y2 = std::min<std::int64_t>(y2, mHeight - 1);
     if (x1 > x2 || y1 > y2)
         return;
-    QImage& image = PixelsForWriting();
     const QRgb value = ToQRgb(color);
+    if (mShown && exclusiveOr && x1 == 0 && y1 == 0 && x2 == mWidth - 1 && y2 == mHeight - 1) {
+        // The whole of a shown picture: combine what it holds, and the colour beyond it.
+        *mShown = mShown->ExclusiveOr(value);
+        return;
+    }
+    QImage& image = PixelsForWriting();
     for (std::int64_t y = y1; y <= y2; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
         if (exclusiveOr)
@@ -414,9 +565,11 @@ void DrawingSurface::SetPixel(std::int64_t x, std::int64_t y, ColorValue color)
 
 ColorValue DrawingSurface::Pixel(int x, int y) const
 {
-    DrawNoted();
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
         return kBlackColor;
+    if (mShown && !mDeferred)
+        return mShown->Pixel(x, y);
+    DrawNoted();
     return FromQRgb(reinterpret_cast<const QRgb*>(mImage.constScanLine(y))[x]);
 }
 

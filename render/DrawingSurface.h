@@ -24,6 +24,33 @@ inline constexpr int kMaxSurfaceSide = 16384;
 // The largest font size a surface draws, in points; larger sizes are read back as this one.
 inline constexpr int kMaxFontPoints = 1024;
 
+// A picture that may hold pixels in one part of it only: its size, and the pixels of the part
+// that holds any; every pixel outside the part is `beyond` (transparent magenta for a decoded
+// picture). A picture too large to keep whole is kept reduced: each pixel of `image` then stands
+// for a square of reduction x reduction pixels of the picture.
+struct SurfacePicture {
+    QSize size;
+    QRect held; // the part, in the picture's pixels
+    QImage image; // the part's pixels (RGB32), magenta where there is no pixel
+    QImage keyed; // the same with magenta transparent: KeyedFromPicture (image)
+    int reduction = 1;
+    QRgb beyond = 0xFFFF00FFu;
+
+    // A picture held whole: the image is the picture.
+    static SurfacePicture Of(const QImage& image, const QImage& keyed = QImage());
+    bool IsWhole() const
+    {
+        return reduction == 1 && held == QRect(QPoint(), size) && image.size() == size;
+    }
+    // Every pixel of the picture (RGB32).
+    QImage Whole() const;
+    // The keyed pixels of a rectangle inside the held part, at the picture's size.
+    QImage KeyedPart(const QRect& rect) const;
+    ColorValue Pixel(int x, int y) const;
+    // Each pixel combined by exclusive-or with the colour (white inverts).
+    SurfacePicture ExclusiveOr(QRgb colour) const;
+};
+
 // One thing drawn onto a surface, noted so that it can be drawn again elsewhere.
 struct SurfaceDrawing {
     enum Kind { kPicture, kLine, kFill, kResize };
@@ -76,9 +103,19 @@ public:
     // The background picture, shown from the top-left corner. The keyed form (magenta made
     // transparent) may be given when it is already known. Drawings are cleared.
     void SetPicture(const QImage& picture, const QImage& keyed = QImage());
+    // The same for a picture that may hold only a part, or be kept reduced: a surface of the
+    // picture's size shows it without making its pixels until they are read or drawn on, so that
+    // a picture declaring millions of pixels but holding few costs what it holds.
+    void SetPicture(const SurfacePicture& picture);
     void RemovePicture();
-    bool HasPicture() const { return !mPicture.isNull(); }
+    bool HasPicture() const { return !mPicture.isNull() || mPartPicture.has_value(); }
+    // The background picture when it is held whole.
     const QImage& Picture() const { return mPicture; }
+    // What the surface shows while nothing was drawn on a picture not held whole since it was
+    // set (and, from the transparent copy, inverted): the fast source of copies. Null otherwise.
+    const SurfacePicture* ShownPicture() const;
+    // True when no pixel is transparent magenta.
+    bool IsOpaque() const;
 
     // Drawings erased, background picture kept, text position back to (0, 0).
     void Clear();
@@ -152,8 +189,10 @@ public:
 
 private:
     void Note(SurfaceDrawing drawing);
-    // Draws what was noted since DeferDrawing into the pixels, and draws directly again.
+    // Makes the pixels of a shown picture, then draws what was noted since DeferDrawing into the
+    // pixels, and draws directly again: the pixels are then what they must be.
     void DrawNoted() const;
+    void MakeShownPixels() const;
     void EndPainting() const;
     void Touch() { mKeyedValid = false; }
     const QFont& Font();
@@ -168,6 +207,8 @@ private:
     mutable std::optional<DeferredDrawing> mDeferred;
     QImage mPicture;
     QImage mPictureKeyed;
+    std::optional<SurfacePicture> mPartPicture; // a background picture not held whole
+    mutable std::optional<SurfacePicture> mShown; // the pixels, not made yet
     mutable QImage mKeyed;
     mutable bool mKeyedValid = false;
     mutable std::unique_ptr<QPainter> mPainter;

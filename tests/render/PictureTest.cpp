@@ -336,6 +336,70 @@ TEST(Blit, TransparentColourLeavesTheDestination)
     EXPECT_EQ(dest.Image(), before);
 }
 
+TEST(Surface, APictureHeldInPartCopiesAsItsWholePixelsDo)
+{
+    // A picture of 30 x 20 holding pixels in a part (one of them magenta), whole, reduced by
+    // three, or holding none: shown without its pixels made, copied plain and inverted onto a
+    // destination, it gives what the same picture made whole gives.
+    QImage part(7, 5, QImage::Format_RGB32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            part.setPixel(x, y, qRgb(20 * x, 30 * y, 0x0F)); // the inverse of (0, 255, 0) too
+    part.setPixel(2, 1, qRgb(255, 0, 255));
+    part.setPixel(3, 3, qRgb(255, 0, 255) ^ 0x00FFFFFFu); // turns transparent when inverted
+    struct Case {
+        const char* name;
+        QRect held;
+        int reduction;
+        QImage image;
+    };
+    const Case cases[] = {
+        { "a part", QRect(11, 6, 7, 5), 1, part },
+        { "reduced by three", QRect(4, 3, 19, 14), 3, part },
+        { "no pixels", QRect(), 1, QImage() },
+    };
+    struct Copy {
+        QPoint to;
+        QRect from;
+    };
+    const Copy copies[] = { { { 0, 0 }, { 0, 0, 30, 20 } }, { { -9, 4 }, { 5, 2, 20, 17 } },
+        { { 13, -3 }, { 12, 0, 9, 12 } } };
+    for (const Case& c : cases) {
+        SurfacePicture picture;
+        picture.size = QSize(30, 20);
+        picture.held = c.held;
+        picture.reduction = c.reduction;
+        picture.image = c.image;
+        picture.keyed = KeyedFromPicture(c.image);
+        for (bool invert : { false, true })
+            for (const Copy& copy : copies) {
+                SCOPED_TRACE(std::string(c.name) + (invert ? ", inverted" : ""));
+                DrawingSurface shown(0, 0, true);
+                DrawingSurface made(0, 0, true);
+                shown.SetPicture(picture);
+                made.SetPicture(picture.Whole());
+                ASSERT_NE(shown.ShownPicture(), nullptr);
+                EXPECT_EQ(shown.ScaleWidth(), 30);
+                EXPECT_EQ(shown.ScaleHeight(), 20);
+                for (DrawingSurface* s : { &shown, &made })
+                    if (invert)
+                        s->FillRect(0, 0, s->ScaleWidth(), s->ScaleHeight(), kWhiteColor, true);
+                EXPECT_EQ(shown.Pixel(12, 7), made.Pixel(12, 7));
+                EXPECT_EQ(shown.Pixel(0, 0), made.Pixel(0, 0));
+                std::vector<QImage> results;
+                for (DrawingSurface* s : { &shown, &made }) {
+                    DrawingSurface dest(24, 16);
+                    dest.FillRect(0, 0, 23, 15, ColorFromRgb(9, 9, 9));
+                    TransparentBlit(dest, copy.to.x(), copy.to.y(), copy.from.width(),
+                        copy.from.height(), *s, copy.from.x(), copy.from.y(), kMagentaColor);
+                    results.push_back(dest.Image());
+                }
+                EXPECT_EQ(results[0], results[1]);
+                EXPECT_EQ(shown.Image(), made.Image()); // made when asked for
+            }
+    }
+}
+
 TEST(Surface, ExclusiveOrWithWhiteInverts)
 {
     DrawingSurface s(2, 1);
