@@ -5,6 +5,9 @@ std::size_t DecodedPicture::Bytes() const
     std::size_t bytes = static_cast<std::size_t>(image.sizeInBytes());
     if (keyed.cacheKey() != image.cacheKey())
         bytes += static_cast<std::size_t>(keyed.sizeInBytes());
+    if (runs)
+        bytes += runs->runs.size() * sizeof(runs->runs[0])
+            + runs->rowStart.size() * sizeof(runs->rowStart[0]);
     return bytes;
 }
 

@@ -87,6 +87,7 @@ std::shared_ptr<DecodedPicture> HeldPicture(
     if (!held.isEmpty()) {
         d->image = SurfacePixels(std::move(image));
         d->keyed = KeyedFromPicture(d->image);
+        d->runs = OpaqueRuns::Of(d->keyed);
     }
     return d;
 }
@@ -151,6 +152,7 @@ void KeepWithinBudget(DecodedPicture& d, const std::string& path)
     }
     SetSurfaceResolution(reduced);
     d.keyed = KeyedFromPicture(reduced);
+    d.runs = OpaqueRuns::Of(d.keyed);
     d.image = std::move(reduced);
     d.reduction *= k;
     d.info += ReducedLine(path, d.size, d.reduction);
@@ -251,7 +253,7 @@ std::string WithRows(const std::string& bytes, const BitmapRows& rows, std::int6
 }
 
 // Decodes with the toolkit into an image made beforehand and filled with zeros: the bitmap
-// decoder leaves the pixels a file does not give (a compressed bitmap ends early or skips) as
+// decoder leaves the pixels a compressed bitmap does not give (its codes end early or skip) as
 // whatever the memory held.
 bool ReadInto(QImageReader& reader, QImage& image, bool prefill)
 {
@@ -314,7 +316,7 @@ SkinPicture DecodeWithToolkit(const std::string& path, const std::string& bytes,
             (size.height() + reduction - 1) / reduction));
     }
     QImage image;
-    if (!ReadInto(from, image, bitmap)) {
+    if (!ReadInto(from, image, bitmap && !rowsKnown)) {
         out.status = PictureStatus::Placeholder;
         out.picture = PlaceholderWith(std::string());
         return out;

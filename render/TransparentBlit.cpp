@@ -25,8 +25,8 @@ void CopyShownPicture(
     if (held.isEmpty())
         return;
     if (picture.reduction == 1) {
-        destination.DrawPicture(
-            picture.keyed, held.translated(-picture.held.topLeft()), held.topLeft() + shift);
+        destination.DrawPicture(picture.keyed, held.translated(-picture.held.topLeft()),
+            held.topLeft() + shift, picture.runs.get());
         return;
     }
     const QImage part = picture.KeyedPart(held);
@@ -69,7 +69,7 @@ void TransparentBlit(DrawingSurface& destination, std::int64_t destX, std::int64
         if (const SurfacePicture* shown = source.ShownPicture())
             CopyShownPicture(destination, *shown, from, to);
         else
-            destination.DrawPicture(source.KeyedImage(), from, to);
+            destination.DrawPicture(source.KeyedImage(), from, to, source.KeyedRuns());
         return;
     }
     const QImage& in = source.Image();

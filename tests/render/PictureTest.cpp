@@ -13,6 +13,7 @@
 #include <QImageWriter>
 
 #include <functional>
+#include <random>
 #include <thread>
 
 using fixture::At;
@@ -398,6 +399,88 @@ TEST(Surface, APictureHeldInPartCopiesAsItsWholePixelsDo)
                 EXPECT_EQ(shown.Image(), made.Image()); // made when asked for
             }
     }
+}
+
+TEST(Surface, RedrawsOverTheSamePicturePutBackWhatWasDrawnOn)
+{
+    // One surface shows the same background again and again, and copies pictures by their
+    // opaque runs; the other is given a fresh copy of the background each time and blends
+    // every pixel. After every redraw of random copies, lines and fills they must agree.
+    QImage background(120, 80, QImage::Format_RGB32);
+    SetSurfaceResolution(background);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x)
+            background.setPixel(x, y, qRgb(2 * x, 3 * y, (x * y) & 0xFF));
+    QImage button(30, 14, QImage::Format_RGB32);
+    button.fill(qRgb(40, 90, 200));
+    for (int k = 0; k < 3; ++k) // transparent corners, and a hole
+        for (int j = 0; j < 3 - k; ++j) {
+            button.setPixel(j, k, qRgb(255, 0, 255));
+            button.setPixel(29 - j, 13 - k, qRgb(255, 0, 255));
+        }
+    button.setPixel(15, 7, qRgb(255, 0, 255));
+    DrawingSurface withRuns(0, 0, true);
+    withRuns.SetPicture(SurfacePicture::Of(button));
+    ASSERT_NE(withRuns.KeyedRuns(), nullptr);
+    DrawingSurface blended(0, 0, true);
+    blended.SetPicture(button, KeyedFromPicture(button));
+    ASSERT_EQ(blended.KeyedRuns(), nullptr);
+
+    DrawingSurface again(120, 80);
+    DrawingSurface fresh(120, 80);
+    std::mt19937 random(7);
+    auto any
+        = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    QImage kept;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        again.ShowPixels(background);
+        fresh.ShowPixels(background.copy());
+        if (round == 3)
+            kept = again.Image(); // shared with someone: must never change under them
+        const int steps = any(0, 8);
+        for (int step = 0; step < steps; ++step) {
+            const int x = any(-40, 130);
+            const int y = any(-20, 90);
+            switch (any(0, 3)) {
+            case 0: {
+                const int sx = any(0, 10);
+                TransparentBlit(again, x, y, 30, 14, withRuns, sx, 0, kMagentaColor);
+                TransparentBlit(fresh, x, y, 30, 14, blended, sx, 0, kMagentaColor);
+                break;
+            }
+            case 1: {
+                const char* font = any(0, 1) ? "Verdana" : "tahoma";
+                const bool bold = any(0, 1) == 1;
+                const int size = any(6, 30);
+                for (DrawingSurface* s : { &again, &fresh }) {
+                    s->SetFontName(font);
+                    s->SetFontBold(bold);
+                    s->SetFontSize(size);
+                    s->SetForeColor(ColorFromRgb(250, 250, 10));
+                    s->CurrentX = x;
+                    s->CurrentY = y;
+                    s->Print("Wg \xC4 fy");
+                }
+                break;
+            }
+            case 2:
+                for (DrawingSurface* s : { &again, &fresh })
+                    s->FillRect(x, y, x + 9, y + 5, ColorFromRgb(9, 9, 9), step % 2 == 1);
+                break;
+            default:
+                for (DrawingSurface* s : { &again, &fresh })
+                    s->SetPixel(x, y, kRedColor);
+            }
+        }
+        ASSERT_EQ(again.Image(), fresh.Image());
+    }
+    EXPECT_GT(again.ShowsPutBack(), 0);
+    EXPECT_EQ(kept.pixel(0, 0), background.pixel(0, 0));
+    // Drawn on through the painter, whose strokes it cannot follow: shown whole again.
+    again.Painter().fillRect(QRect(50, 30, 4, 4), Qt::white);
+    again.ShowPixels(background);
+    EXPECT_EQ(again.Image(), background);
 }
 
 TEST(Surface, ExclusiveOrWithWhiteInverts)
