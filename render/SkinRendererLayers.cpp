@@ -61,14 +61,17 @@ void SkinRenderer::DrawBackground(DrawingSurface& D)
 
     std::string path = BackgroundPath({ GetFilePath(mValues.CurrentTemplateFile), ".." });
     FileStamp stamp;
-    bool exists = SkinFileExists(path, &stamp, &mProbes);
+    // A background that is there needs no look at its folder first.
+    auto found
+        = [&] { return mProbes.Probe(path, &stamp) || SkinFileExists(path, &stamp, &mProbes); };
+    bool exists = found();
     if (!exists) {
         std::string shown = path;
         MissingFileMessage(message, name, shown);
     }
     if (!exists && !S.empty() && !F.empty()) {
         path = BackgroundPath({ S, F });
-        exists = SkinFileExists(path, &stamp, &mProbes);
+        exists = found();
         if (!exists) {
             std::string shown = path;
             MissingFileMessage(message, name, shown);
