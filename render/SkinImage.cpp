@@ -87,7 +87,6 @@ std::shared_ptr<DecodedPicture> HeldPicture(
     if (!held.isEmpty()) {
         d->image = SurfacePixels(std::move(image));
         d->keyed = KeyedFromPicture(d->image);
-        d->runs = OpaqueRuns::Of(d->keyed);
     }
     return d;
 }
@@ -130,14 +129,10 @@ int ReductionFor(QSize size, double bytesPerPixel)
     return k;
 }
 
-// A picture whose pixels would take more than one picture may is kept as a copy reduced by a
-// whole factor, each of its pixels taken from the top-left of the square it stands for, so that
-// the transparent colour stays exact.
-void KeepWithinBudget(DecodedPicture& d, const std::string& path)
+// A copy reduced by a whole factor, each of its pixels taken from the top-left of the square
+// it stands for, so that the transparent colour stays exact.
+void Reduce(DecodedPicture& d, const std::string& path, std::size_t bytes)
 {
-    const std::size_t bytes = d.Bytes();
-    if (bytes <= kWholePictureBytes || d.image.isNull())
-        return;
     const QSize from = d.image.size();
     const int k = ReductionFor(
         from, static_cast<double>(bytes) / (static_cast<double>(from.width()) * from.height()));
@@ -152,10 +147,19 @@ void KeepWithinBudget(DecodedPicture& d, const std::string& path)
     }
     SetSurfaceResolution(reduced);
     d.keyed = KeyedFromPicture(reduced);
-    d.runs = OpaqueRuns::Of(d.keyed);
     d.image = std::move(reduced);
     d.reduction *= k;
     d.info += ReducedLine(path, d.size, d.reduction);
+}
+
+// What is kept of a decoded picture: reduced when its pixels would take more than one picture
+// may, and the opaque runs of what is kept.
+void Keep(DecodedPicture& d, const std::string& path)
+{
+    const std::size_t bytes = d.Bytes();
+    if (bytes > kWholePictureBytes && !d.image.isNull())
+        Reduce(d, path, bytes);
+    d.runs = OpaqueRuns::Of(d.keyed);
 }
 
 std::uint32_t Read32(const std::string& bytes, std::size_t at)
@@ -348,7 +352,7 @@ SkinPicture DecodeWithToolkit(const std::string& path, const std::string& bytes,
         const QRect all = image.rect(); // what decodes is the picture
         d = HeldPicture(all.size(), all, std::move(image));
     }
-    KeepWithinBudget(*d, path);
+    Keep(*d, path);
     out.picture = std::move(d);
     return out;
 }
@@ -400,7 +404,7 @@ SkinPicture DecodeSkinBytes(const std::string& path, const std::string& bytes)
     auto d = HeldPicture(rl.size, rl.held, std::move(rl.pixels));
     if (!rl.size.isEmpty() && rl.rowsHeld < rl.size.height())
         d->info = CutShortLine(path, rl.rowsHeld, rl.size);
-    KeepWithinBudget(*d, path);
+    Keep(*d, path);
     out.picture = std::move(d);
     return out;
 }
