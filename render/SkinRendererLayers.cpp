@@ -102,7 +102,7 @@ void SkinRenderer::DrawBackground(DrawingSurface& D)
     // clearing would show: the surface need not be filled first, and when the sizes are the same
     // it shows the background's own pixels until it is drawn on.
     const bool covered = haveBackground && pctTmp.Width() >= D.Width()
-        && pctTmp.Height() >= D.Height() && pctTmp.KeyedImage().format() == QImage::Format_RGB32;
+        && pctTmp.Height() >= D.Height() && pctTmp.IsOpaque();
     if (covered && pctTmp.Width() == D.Width() && pctTmp.Height() == D.Height()) {
         D.ShowPixels(pctTmp.KeyedImage());
         return;

@@ -235,6 +235,20 @@ TEST_F(LyingLayer, DrawsWhatTheFilesHoldAndARedrawDecodesNothing)
     EXPECT_EQ(scene->Element("l", "e7")->Height, 4000);
 }
 
+TEST_F(LyingLayer, ALyingBackgroundIsShownWithoutMakingItsPixels)
+{
+    folder.Write("s/f/background/default.bmp", HugeRLHeader(4000, 4000));
+    scene->renderer.DrawBackground(scene->preview);
+    // Still only what the file holds: nothing was made at 4000 x 4000.
+    const SurfacePicture* shown = scene->renderer.pctTmp.ShownPicture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->held.isEmpty());
+    EXPECT_EQ(scene->renderer.pctTmp.Width(), 4000);
+    scene->renderer.DrawSingleLayer(scene->Layer("l"), scene->preview);
+    alone->renderer.DrawSingleLayer(alone->Layer("l"), alone->preview);
+    EXPECT_EQ(scene->preview.Image(), alone->preview.Image()); // the cleared colour shows
+}
+
 TEST_F(LyingLayer, TheHighlightedLiarCoversWhatItsDeclaredSizeCovers)
 {
     // Inverted, the transparent picture is opaque green from the element's corner on, as the
