@@ -182,8 +182,11 @@ void Put32(std::string& bytes, std::size_t at, std::uint32_t v)
         bytes[at + i] = static_cast<char>(v >> (8 * i));
 }
 
-// Where the rows of an uncompressed Windows bitmap lie, from its headers.
+// The size a Windows bitmap's headers declare and, for an uncompressed one whose data starts
+// after its headers, where its rows lie.
 struct BitmapRows {
+    bool sized = false;
+    bool laidOut = false;
     bool core = false; // the old 12-byte header: 16-bit sizes
     int width = 0;
     std::int64_t height = 0; // rows
@@ -199,10 +202,9 @@ struct BitmapRows {
     }
 };
 
-// False for the compressed kinds and for headers this cannot read: those go to the toolkit as
-// they are.
-bool ReadBitmapRows(const std::string& bytes, BitmapRows& rows)
+BitmapRows ReadBitmapRows(const std::string& bytes)
 {
+    BitmapRows rows;
     const std::uint32_t headerSize = Read32(bytes, 14);
     std::int64_t width = 0;
     std::int64_t height = 0;
@@ -218,20 +220,20 @@ bool ReadBitmapRows(const std::string& bytes, BitmapRows& rows)
         height = static_cast<std::int32_t>(Read32(bytes, 22));
         bits = Read16(bytes, 28);
         compression = Read32(bytes, 30);
-    } else {
-        return false;
     }
-    const bool bitsKnown
-        = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
-    if (!bitsKnown || !uncompressed || width <= 0 || height == 0)
-        return false;
+    if (width <= 0 || height == 0)
+        return rows;
+    rows.sized = true;
     rows.width = static_cast<int>(width);
     rows.topDown = height < 0;
     rows.height = height < 0 ? -height : height;
     rows.dataOffset = Read32(bytes, 10);
     rows.stride = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
-    return rows.dataOffset >= 14 + headerSize;
+    const bool bitsKnown
+        = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
+    rows.laidOut = bitsKnown && uncompressed && rows.dataOffset >= 14 + headerSize;
+    return rows;
 }
 
 // The same bitmap with only the first `count` rows of its data (at least one: a row of zeros when
@@ -281,9 +283,8 @@ SkinPicture DecodeWithToolkit(const std::string& path, const std::string& bytes,
     reader.setAutoTransform(false);
     // The header's size decides before any pixel memory is asked for (the toolkit does not
     // tell the size of a bitmap stored top row first).
-    BitmapRows rows;
-    const bool rowsKnown = bitmap && ReadBitmapRows(bytes, rows);
-    const QSize size = rowsKnown && rows.height <= std::numeric_limits<int>::max()
+    const BitmapRows rows = bitmap ? ReadBitmapRows(bytes) : BitmapRows();
+    const QSize size = rows.sized && rows.height <= std::numeric_limits<int>::max()
         ? QSize(rows.width, static_cast<int>(rows.height))
         : reader.size();
     SkinPicture out;
@@ -298,8 +299,8 @@ SkinPicture DecodeWithToolkit(const std::string& path, const std::string& bytes,
         return out;
     }
 
-    const std::int64_t held = rowsKnown ? rows.Held(bytes.size()) : 0;
-    const bool cutShort = rowsKnown && size.isValid() && held < rows.height;
+    const std::int64_t held = rows.laidOut ? rows.Held(bytes.size()) : 0;
+    const bool cutShort = rows.laidOut && held < rows.height;
     QByteArray shortData;
     QBuffer shortBuffer(&shortData);
     QImageReader shortReader;
@@ -320,7 +321,7 @@ SkinPicture DecodeWithToolkit(const std::string& path, const std::string& bytes,
             (size.height() + reduction - 1) / reduction));
     }
     QImage image;
-    if (!ReadInto(from, image, bitmap && !rowsKnown)) {
+    if (!ReadInto(from, image, bitmap && !rows.laidOut)) {
         out.status = PictureStatus::Placeholder;
         out.picture = PlaceholderWith(std::string());
         return out;

@@ -8,6 +8,7 @@
 #include "render/SkinImage.h"
 
 #include <QBuffer>
+#include <QImageReader>
 
 #include <functional>
 
@@ -127,6 +128,30 @@ TEST(ShortPictures, DecodeWhatTheyHoldAtTheDeclaredSizeAndSaySo)
     EXPECT_EQ(DecodeSkinPicture(folder.Path("whole.bmp")).picture->info, "");
     folder.Write("whole.bmp", bitmap);
     EXPECT_EQ(DecodeSkinPicture(folder.Path("whole.bmp")).picture->info, "");
+}
+
+TEST(ShortPictures, BitmapsAreMeasuredByTheirHeadersBeforeAnyPixelIsDecoded)
+{
+    // The toolkit tells no size for a bitmap stored top row first, and would decode it whole
+    // before its size could be judged: with room for no such picture it could not even try.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    std::string huge = fixture::Bmp(2, 2, RowColour);
+    Put32(huge, 18, 5000);
+    Put32(huge, 22, static_cast<std::uint32_t>(-4000));
+    Put32(huge, 10, 0); // no data offset either
+    const SkinPicture refused = DecodeSkinBytes("top.bmp", huge);
+    EXPECT_EQ(refused.status, PictureStatus::TooLarge);
+    EXPECT_EQ(
+        refused.picture->info, "Picture too large to show (5000 x 4000 pixels) in top.bmp\r\n");
+    std::string cut = TopDown(fixture::Bmp(4, 6, RowColour)).substr(0, 54 + 12);
+    Put32(cut, 18, 3000);
+    Put32(cut, 22, static_cast<std::uint32_t>(-2000));
+    const SkinPicture held = DecodeSkinBytes("cut.bmp", cut);
+    QImageReader::setAllocationLimit(limit);
+    EXPECT_EQ(held.status, PictureStatus::Decoded);
+    EXPECT_EQ(held.picture->size, QSize(3000, 2000));
+    EXPECT_TRUE(held.picture->held.isEmpty()); // 12 bytes hold no row of 9000
 }
 
 TEST(ShortPictures, ACompressedBitmapShowsColourZeroWhereItsCodesPaintNothing)
