@@ -116,7 +116,7 @@ int RunConvert(const std::vector<std::string>& args)
         return kExitFile;
     }
     WriteStderr(decoded.picture->info);
-    const QImage& image = decoded.picture->image;
+    const QImage image = decoded.picture->Whole();
     if (image.width() == 0 || image.height() == 0) {
         // An RL header may declare no rows or no columns: there is nothing to write.
         std::fprintf(stderr, "ovrin8-cli convert: %s is an empty picture (%d x %d pixels)\n",

@@ -6,6 +6,10 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -79,8 +83,42 @@ void ScrollBy(QScrollBar* bar, int now, int wanted)
     bar->setValue(bar->value() + (now - wanted));
 }
 
+// Below 100% a widget pixel covers at most this many template pixels a side (4 at 25%).
+constexpr int kMaxSpan = 4;
+
+// The sums of `count` rows, column by column: each word holds one column's four channels as
+// 16-bit sums (blue, green, red, alpha from the low end), which 4 x 4 pixels cannot overflow.
+void SumRows(const QRgb* const* rows, int count, std::uint64_t* sums, int columns)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= columns; i += 4) {
+        __m128i low = zero;
+        __m128i high = zero;
+        for (int r = 0; r < count; ++r) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + i));
+            low = _mm_add_epi16(low, _mm_unpacklo_epi8(p, zero));
+            high = _mm_add_epi16(high, _mm_unpackhi_epi8(p, zero));
+        }
+        auto* out = reinterpret_cast<__m128i*>(sums + i);
+        _mm_storeu_si128(out, low);
+        _mm_storeu_si128(out + 1, high);
+    }
+#endif
+    for (; i < columns; ++i) {
+        std::uint64_t sum = 0;
+        for (int r = 0; r < count; ++r) {
+            const std::uint64_t p = rows[r][i];
+            sum += (p & 0xFFu) | ((p & 0xFF00u) << 8) | ((p & 0xFF0000u) << 16)
+                | ((p & 0xFF000000u) << 24);
+        }
+        sums[i] = sum;
+    }
+}
+
 // The exposed part of the picture below 100%: each widget pixel is the mean of the template
-// pixels it covers, so a part painted alone, as scrolling paints it, matches the whole.
+// pixels it covers, so a part reduced alone, as scrolling paints it, matches the whole.
 QImage Reduced(const QImage& pixels, const QRect& exposed, int percent, QRgb beside)
 {
     auto spans = [percent](int from, int count, int limit) {
@@ -93,37 +131,84 @@ QImage Reduced(const QImage& pixels, const QRect& exposed, int percent, QRgb bes
     const std::vector<int> columns = spans(exposed.x(), exposed.width(), pixels.width());
     const std::vector<int> rows = spans(exposed.y(), exposed.height(), pixels.height());
     QImage part(exposed.size(), QImage::Format_RGB32);
-    const uchar* bits = pixels.constBits();
-    const qsizetype stride = pixels.bytesPerLine();
+    // The widget columns over the picture, and the template columns each covers, counted from
+    // the first of them.
+    int shown = 0;
+    while (shown < exposed.width() && columns[static_cast<std::size_t>(shown)] < pixels.width())
+        ++shown;
+    std::vector<int> left(static_cast<std::size_t>(shown));
+    std::vector<int> span(static_cast<std::size_t>(shown));
+    const int first = shown > 0 ? columns[0] : 0;
+    for (int x = 0; x < shown; ++x) {
+        const int from = columns[static_cast<std::size_t>(x)];
+        left[static_cast<std::size_t>(x)] = from - first;
+        span[static_cast<std::size_t>(x)]
+            = std::clamp(columns[static_cast<std::size_t>(x) + 1] - from, 1, kMaxSpan);
+    }
+    const int used = shown > 0 ? left.back() + span.back() : 0;
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(used + kMaxSpan), 0);
+    // The mean of n pixels: (sum + n / 2) * ceil(2^16 / n) / 2^16 in each 16-bit channel, exact
+    // for sums of at most n times 255 where n is at most 16; one pixel is its own mean.
+    constexpr int kMaxCount = kMaxSpan * kMaxSpan;
+    std::uint64_t multiplier[kMaxCount + 1] = {};
+    std::uint64_t half[kMaxCount + 1] = {};
+    std::uint64_t alone[kMaxCount + 1] = {};
+    for (int n = 1; n <= kMaxCount; ++n) {
+        const std::uint64_t m = n == 1 ? 0 : (65536 + n - 1) / n;
+        const std::uint64_t h = static_cast<std::uint64_t>(n / 2);
+        multiplier[n] = m * 0x0001000100010001u;
+        half[n] = h * 0x0001000100010001u;
+        alone[n] = n == 1 ? ~std::uint64_t { 0 } : 0;
+    }
+    auto mean = [&](std::uint64_t sum, int n) {
+        if (n == 1)
+            return static_cast<QRgb>(
+                0xFF000000u | (sum & 0xFF) | ((sum >> 8) & 0xFF00) | ((sum >> 16) & 0xFF0000));
+        const std::uint64_t m = multiplier[n] & 0xFFFF;
+        auto channel = [&](int shift) {
+            return static_cast<QRgb>(((((sum >> shift) & 0xFFFF) + half[n]) * m >> 16) & 0xFF);
+        };
+        return 0xFF000000u | channel(0) | (channel(16) << 8) | (channel(32) << 16);
+    };
     for (int y = 0; y < exposed.height(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(part.scanLine(y));
         const int top = rows[static_cast<std::size_t>(y)];
-        const int bottom = std::max(top + 1, rows[static_cast<std::size_t>(y) + 1]);
-        for (int x = 0; x < exposed.width(); ++x) {
-            const int left = columns[static_cast<std::size_t>(x)];
-            const int right = std::max(left + 1, columns[static_cast<std::size_t>(x) + 1]);
-            if (top >= pixels.height() || left >= pixels.width()) {
-                out[x] = beside;
-                continue;
-            }
-            unsigned red = 0, green = 0, blue = 0;
-            for (int sy = top; sy < bottom; ++sy) {
-                const auto* in = reinterpret_cast<const QRgb*>(bits + sy * stride);
-                for (int sx = left; sx < right; ++sx) {
-                    red += qRed(in[sx]);
-                    green += qGreen(in[sx]);
-                    blue += qBlue(in[sx]);
-                }
-            }
-            // Divided by multiplying with 2^32 / n rounded up: exact for these sums, and a
-            // division per channel is most of the time of a reduced paint.
-            const auto n = static_cast<std::uint64_t>((bottom - top) * (right - left));
-            const std::uint64_t inverse = (std::uint64_t { 1 } << 32) / n + 1;
-            auto mean = [n, inverse](unsigned sum) {
-                return static_cast<int>(((sum + n / 2) * inverse) >> 32);
-            };
-            out[x] = qRgb(mean(red), mean(green), mean(blue));
+        if (top >= pixels.height() || shown == 0) {
+            std::fill(out, out + exposed.width(), beside);
+            continue;
         }
+        const int height = std::clamp(rows[static_cast<std::size_t>(y) + 1] - top, 1, kMaxSpan);
+        const QRgb* lines[kMaxSpan];
+        for (int r = 0; r < height; ++r)
+            lines[r] = reinterpret_cast<const QRgb*>(pixels.constScanLine(top + r)) + first;
+        SumRows(lines, height, sums.data(), used);
+        // A widget column's sum: up to four template columns, those beyond its span masked.
+        auto column = [&](int x) {
+            const std::uint64_t* s = sums.data() + left[static_cast<std::size_t>(x)];
+            const int w = span[static_cast<std::size_t>(x)];
+            return s[0] + (s[1] & (0 - std::uint64_t { w > 1 }))
+                + (s[2] & (0 - std::uint64_t { w > 2 })) + (s[3] & (0 - std::uint64_t { w > 3 }));
+        };
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 2 <= shown; x += 2) {
+            const int na = height * span[static_cast<std::size_t>(x)];
+            const int nb = height * span[static_cast<std::size_t>(x) + 1];
+            auto pair = [](std::uint64_t a, std::uint64_t b) {
+                return _mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a));
+            };
+            const __m128i s = pair(column(x), column(x + 1));
+            const __m128i m = _mm_mulhi_epu16(
+                _mm_add_epi16(s, pair(half[na], half[nb])), pair(multiplier[na], multiplier[nb]));
+            const __m128i means = _mm_add_epi16(m, _mm_and_si128(s, pair(alone[na], alone[nb])));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x),
+                _mm_or_si128(
+                    _mm_packus_epi16(means, means), _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+        }
+#endif
+        for (; x < shown; ++x)
+            out[x] = mean(column(x), height * span[static_cast<std::size_t>(x)]);
+        std::fill(out + shown, out + exposed.width(), beside);
     }
     return part;
 }
@@ -142,6 +227,7 @@ PreviewWidget::PreviewWidget(QWidget* parent)
 
 void PreviewWidget::ShowSurface()
 {
+    mReduced = ReducedPaint(); // drawn anew
     const QSize size = ZoomedSize();
     if (this->size() != size)
         setFixedSize(size);
@@ -262,7 +348,20 @@ void PreviewWidget::paintEvent(QPaintEvent* event)
         return;
     }
     if (mZoomPercent < 100) {
-        p.drawImage(exposed.topLeft(), Reduced(image, exposed, mZoomPercent, beside.rgb()));
+        // Reduced once for what the view shows, and kept while nothing it depends on changes:
+        // every other paint (a tool moving over it, the window exposed again) copies from it.
+        const QRect inside = exposed & rect();
+        const bool kept = mReduced.cacheKey == image.cacheKey() && mReduced.percent == mZoomPercent
+            && mReduced.beside == beside.rgb() && mReduced.rect.contains(inside);
+        if (!kept) {
+            const QRect shown = (inside | visibleRegion().boundingRect()) & rect();
+            mReduced.pixels = Reduced(image, shown, mZoomPercent, beside.rgb());
+            mReduced.rect = shown;
+            mReduced.cacheKey = image.cacheKey();
+            mReduced.percent = mZoomPercent;
+            mReduced.beside = beside.rgb();
+        }
+        p.drawImage(inside.topLeft(), mReduced.pixels, inside.translated(-mReduced.rect.topLeft()));
         return;
     }
     // Only the surface pixels behind the exposed part are scaled: at 800% the whole picture

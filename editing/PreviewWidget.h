@@ -4,6 +4,7 @@
 
 #include "render/DrawingSurface.h"
 
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -62,6 +63,16 @@ private:
 
     DrawingSurface mSurface;
     int mZoomPercent = 100;
+    // The visible part reduced below 100%, for the surface's pixels, zoom and part it was made
+    // for: scrolling, zooming or drawing anew makes it again.
+    struct ReducedPaint {
+        QImage pixels;
+        QRect rect; // in widget pixels
+        qint64 cacheKey = 0;
+        int percent = 0;
+        QRgb beside = 0;
+    };
+    ReducedPaint mReduced;
     // Wheel turns smaller than a notch (fine-grained wheels and touch pads) add up to one.
     int mWheelRemainder = 0;
 };

@@ -38,6 +38,117 @@ template <typename F> void ForEachLine(std::string_view text, F f)
 
 } // namespace
 
+std::shared_ptr<const OpaqueRuns> OpaqueRuns::Of(const QImage& keyed)
+{
+    if (keyed.format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    auto r = std::make_shared<OpaqueRuns>();
+    const int width = keyed.width();
+    const int height = keyed.height();
+    r->rowStart.reserve(static_cast<std::size_t>(height) + 1);
+    for (int y = 0; y < height; ++y) {
+        r->rowStart.push_back(static_cast<int>(r->runs.size()));
+        const auto* line = reinterpret_cast<const QRgb*>(keyed.constScanLine(y));
+        for (int x = 0; x < width;) {
+            while (x < width && line[x] == 0) // keyed: transparent is all zero
+                ++x;
+            const int from = x;
+            while (x < width && line[x] != 0)
+                ++x;
+            if (x > from)
+                r->runs.emplace_back(from, x);
+        }
+    }
+    r->rowStart.push_back(static_cast<int>(r->runs.size()));
+    return r;
+}
+
+SurfacePicture SurfacePicture::Of(const QImage& image, const QImage& keyed)
+{
+    SurfacePicture p;
+    p.size = image.size();
+    p.held = image.rect();
+    p.image = image;
+    p.keyed = keyed.isNull() ? KeyedFromPicture(image) : keyed;
+    p.runs = OpaqueRuns::Of(p.keyed);
+    return p;
+}
+
+namespace {
+
+// The pixels of a rectangle of the picture from its reduced part, which starts at `at`: each part
+// pixel becomes a square of reduction x reduction pixels.
+QImage Enlarged(const QImage& part, QPoint at, int reduction, const QRect& rect)
+{
+    QImage out(rect.size(), part.format());
+    if (out.isNull())
+        return out;
+    std::vector<int> columns(static_cast<std::size_t>(rect.width()));
+    for (int x = 0; x < rect.width(); ++x)
+        columns[static_cast<std::size_t>(x)] = (rect.x() + x - at.x()) / reduction;
+    for (int y = 0; y < rect.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(
+            part.constScanLine((rect.y() + y - at.y()) / reduction));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < rect.width(); ++x)
+            line[x] = in[columns[static_cast<std::size_t>(x)]];
+    }
+    SetSurfaceResolution(out);
+    return out;
+}
+
+} // namespace
+
+QImage SurfacePicture::Whole() const
+{
+    if (IsWhole())
+        return image;
+    QImage whole(size, QImage::Format_RGB32);
+    if (whole.isNull())
+        return whole;
+    SetSurfaceResolution(whole);
+    whole.fill(beyond);
+    if (held.isEmpty())
+        return whole;
+    const QImage part = reduction == 1 ? image : Enlarged(image, held.topLeft(), reduction, held);
+    for (int y = 0; y < held.height(); ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(whole.scanLine(held.y() + y)) + held.x(),
+            part.constScanLine(y), static_cast<std::size_t>(held.width()) * 4);
+    return whole;
+}
+
+QImage SurfacePicture::KeyedPart(const QRect& rect) const
+{
+    if (reduction == 1)
+        return keyed.copy(rect.translated(-held.topLeft()));
+    return Enlarged(keyed, held.topLeft(), reduction, rect);
+}
+
+ColorValue SurfacePicture::Pixel(int x, int y) const
+{
+    if (!held.contains(x, y))
+        return FromQRgb(beyond);
+    return FromQRgb(image.pixel((x - held.x()) / reduction, (y - held.y()) / reduction));
+}
+
+SurfacePicture SurfacePicture::ExclusiveOr(QRgb colour) const
+{
+    SurfacePicture out = *this;
+    out.beyond = (beyond ^ colour) | 0xFF000000u;
+    if (image.isNull())
+        return out;
+    QImage combined = image.copy();
+    for (int y = 0; y < combined.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(combined.scanLine(y));
+        for (int x = 0; x < combined.width(); ++x)
+            line[x] = (line[x] ^ colour) | 0xFF000000u;
+    }
+    out.keyed = KeyedFromPicture(combined);
+    out.runs = OpaqueRuns::Of(out.keyed);
+    out.image = std::move(combined);
+    return out;
+}
+
 SurfaceDrawing SurfaceDrawing::Picture(const QImage& picture, const QRect& from, const QPoint& to)
 {
     SurfaceDrawing d;
@@ -206,6 +317,7 @@ void DrawingSurface::EndPainting() const
 void DrawingSurface::NewImage(int width, int height)
 {
     EndPainting();
+    mShown.reset();
     mWidth = width;
     mHeight = height;
     mImage = QImage(width, height, QImage::Format_RGB32);
@@ -236,6 +348,7 @@ void DrawingSurface::DeferDrawing()
 
 DeferredDrawing DrawingSurface::TakeDrawing()
 {
+    MakeShownPixels();
     if (!mDeferred)
         return DeferredDrawing { mImage, {} };
     DeferredDrawing taken = std::move(*mDeferred);
@@ -243,8 +356,30 @@ DeferredDrawing DrawingSurface::TakeDrawing()
     return taken;
 }
 
+void DrawingSurface::MakeShownPixels() const
+{
+    if (!mShown)
+        return;
+    mImage = mShown->Whole();
+    mShown.reset();
+    mKeyedValid = false;
+}
+
+const SurfacePicture* DrawingSurface::ShownPicture() const
+{
+    return mShown ? &*mShown : nullptr;
+}
+
+bool DrawingSurface::IsOpaque() const
+{
+    if (mShown)
+        return mShown->beyond != kMagentaPixel && mShown->keyed.format() == QImage::Format_RGB32;
+    return KeyedImage().format() == QImage::Format_RGB32;
+}
+
 void DrawingSurface::DrawNoted() const
 {
+    MakeShownPixels();
     if (!mDeferred)
         return;
     const DeferredDrawing noted = std::move(*mDeferred);
@@ -266,6 +401,7 @@ void DrawingSurface::SetSize(int width, int height)
         return;
     }
     EndPainting();
+    MakeShownPixels();
     const QImage old = mImage;
     NewImage(width, height);
     if (!old.isNull() && !mImage.isNull()) {
@@ -276,9 +412,38 @@ void DrawingSurface::SetSize(int width, int height)
     }
 }
 
+void DrawingSurface::SetPicture(const SurfacePicture& picture)
+{
+    if (picture.IsWhole()) {
+        SetWholePicture(picture.image, picture.keyed, picture.runs);
+        return;
+    }
+    EndPainting();
+    mPicture = QImage();
+    mPictureKeyed = QImage();
+    mPictureRuns.reset();
+    mPartPicture = picture;
+    if (mAutoSize
+        && (mWidth != ClampSide(picture.size.width())
+            || mHeight != ClampSide(picture.size.height()))) {
+        mWidth = ClampSide(picture.size.width());
+        mHeight = ClampSide(picture.size.height());
+        mImage = QImage();
+    }
+    Clear();
+}
+
 void DrawingSurface::SetPicture(const QImage& picture, const QImage& keyed)
 {
+    SetWholePicture(picture, keyed, nullptr);
+}
+
+void DrawingSurface::SetWholePicture(
+    const QImage& picture, const QImage& keyed, std::shared_ptr<const OpaqueRuns> runs)
+{
     EndPainting();
+    mPartPicture.reset();
+    mPictureRuns = keyed.isNull() ? nullptr : std::move(runs);
     mPicture = picture.format() == QImage::Format_RGB32
         ? picture
         : picture.convertToFormat(QImage::Format_RGB32);
@@ -297,16 +462,33 @@ void DrawingSurface::SetPicture(const QImage& picture, const QImage& keyed)
 void DrawingSurface::RemovePicture()
 {
     EndPainting();
+    mPartPicture.reset();
     mPicture = QImage();
     mPictureKeyed = QImage();
+    mPictureRuns.reset();
     Clear();
 }
 
 void DrawingSurface::Clear()
 {
     EndPainting();
+    mShown.reset();
     CurrentX = 0;
     CurrentY = 0;
+    if (mPartPicture) {
+        if (!drawingLog && !mDeferred && mPartPicture->size == QSize(mWidth, mHeight)) {
+            // Shown without making its pixels: copies take what the part holds.
+            mShown = mPartPicture;
+            mImage = QImage();
+            Touch();
+            return;
+        }
+        // Drawn the ordinary way: the picture's pixels, made once.
+        mPicture = mPartPicture->Whole();
+        mPictureKeyed = KeyedFromPicture(mPicture);
+        mPictureRuns.reset();
+        mPartPicture.reset();
+    }
     if (drawingLog || mDeferred) {
         Note(SurfaceDrawing::Fill(QColor::fromRgb(ToQRgb(mBackColor))));
         if (!mPicture.isNull())
@@ -321,6 +503,7 @@ void DrawingSurface::Clear()
         // The picture covers everything: share its pixels until something is drawn.
         mImage = mPicture;
         mKeyed = mPictureKeyed;
+        mKeyedRuns = mPictureRuns;
         mKeyedValid = !mPictureKeyed.isNull();
         return;
     }
@@ -342,15 +525,60 @@ void DrawingSurface::Clear()
 void DrawingSurface::ShowPixels(const QImage& pixels)
 {
     EndPainting();
+    mShown.reset();
     ClearTextPosition();
     Note(SurfaceDrawing::Picture(pixels, pixels.rect(), QPoint(0, 0)));
     if (mDeferred)
         return;
-    mImage = pixels;
     Touch();
+    const bool putBack = !mAllDrawnOn && mShownKey == pixels.cacheKey()
+        && mImage.cacheKey() == mDrawnOnKey && mImage.size() == pixels.size()
+        && mImage.format() == pixels.format() && mImage.isDetached();
+    if (putBack) {
+        // The same pixels again (the next redraw's background): only what was drawn over them.
+        uchar* bits = mImage.bits();
+        const qsizetype stride = mImage.bytesPerLine();
+        for (const QRect& r : mDrawnOn)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(bits + y * stride + r.x() * 4, pixels.constScanLine(y) + r.x() * 4,
+                    static_cast<std::size_t>(r.width()) * 4);
+        ++mShowsPutBack;
+    } else {
+        mImage = pixels;
+        mShownKey = pixels.cacheKey();
+        mShowsPutBack = 0;
+    }
+    mDrawnOn.clear();
+    mAllDrawnOn = false;
+    mDrawnOnKey = mImage.cacheKey();
 }
 
-void DrawingSurface::DrawPicture(const QImage& picture, const QRect& from, const QPoint& to)
+void DrawingSurface::DrawnOn(const QRect& place)
+{
+    mDrawnOnKey = mImage.cacheKey();
+    const QRect r = place & QRect(0, 0, mWidth, mHeight);
+    if (r.isEmpty() || mAllDrawnOn)
+        return;
+    // Texts and icons lie on the button drawn just before them: a place inside one of the last
+    // few is put back with it.
+    const std::size_t n = mDrawnOn.size();
+    for (std::size_t i = n > 4 ? n - 4 : 0; i < n; ++i)
+        if (mDrawnOn[i].contains(r))
+            return;
+    if (n > 0 && r.contains(mDrawnOn.back())) {
+        mDrawnOn.back() = r;
+        return;
+    }
+    // Past some hundred places putting everything back costs no more.
+    if (n >= 256) {
+        mAllDrawnOn = true;
+        return;
+    }
+    mDrawnOn.push_back(r);
+}
+
+void DrawingSurface::DrawPicture(
+    const QImage& picture, const QRect& from, const QPoint& to, const OpaqueRuns* runs)
 {
     const SurfaceDrawing d = SurfaceDrawing::Picture(picture, from, to);
     if (drawingLog)
@@ -359,7 +587,38 @@ void DrawingSurface::DrawPicture(const QImage& picture, const QRect& from, const
         mDeferred->drawings.push_back(d);
         return;
     }
-    PaintPicture(Painter(), d);
+    DrawNoted();
+    if (!runs || picture.format() != QImage::Format_ARGB32_Premultiplied
+        || mImage.format() != QImage::Format_RGB32) {
+        PaintPicture(OpenPainter(), d);
+        DrawnOn(QRect(to, from.size()));
+        return;
+    }
+    // Opaque runs copied as blocks, what a blend of pixels that are either opaque or transparent
+    // gives. Written under the painter when one is open: it draws into these very pixels.
+    if (!mPainter)
+        mImage.detach();
+    Touch();
+    uchar* bits = const_cast<uchar*>(mImage.constBits());
+    const qsizetype stride = mImage.bytesPerLine();
+    const QRect target = QRect(to, from.size()) & QRect(0, 0, mWidth, mHeight)
+        & QRect(to - from.topLeft(), picture.size());
+    const QPoint shift = to - from.topLeft();
+    for (int y = target.top(); y <= target.bottom(); ++y) {
+        const int sy = y - shift.y();
+        const uchar* in = picture.constScanLine(sy);
+        uchar* out = bits + y * stride;
+        const auto begin = runs->runs.begin() + runs->rowStart[static_cast<std::size_t>(sy)];
+        const auto end = runs->runs.begin() + runs->rowStart[static_cast<std::size_t>(sy) + 1];
+        for (auto run = begin; run != end; ++run) {
+            const int x0 = std::max(run->first + shift.x(), target.left());
+            const int x1 = std::min(run->second + shift.x(), target.right() + 1);
+            if (x0 < x1)
+                std::memcpy(
+                    out + x0 * 4, in + (x0 - shift.x()) * 4, static_cast<std::size_t>(x1 - x0) * 4);
+        }
+    }
+    DrawnOn(target);
 }
 
 void DrawingSurface::ResetTextStyle()
@@ -371,6 +630,12 @@ void DrawingSurface::ResetTextStyle()
 }
 
 QImage& DrawingSurface::PixelsForWriting()
+{
+    mAllDrawnOn = true; // written anywhere
+    return WritablePixels();
+}
+
+QImage& DrawingSurface::WritablePixels()
 {
     DrawNoted();
     EndPainting();
@@ -392,8 +657,13 @@ void DrawingSurface::FillRect(std::int64_t x1, std::int64_t y1, std::int64_t x2,
     y2 = std::min<std::int64_t>(y2, mHeight - 1);
     if (x1 > x2 || y1 > y2)
         return;
-    QImage& image = PixelsForWriting();
     const QRgb value = ToQRgb(color);
+    if (mShown && exclusiveOr && x1 == 0 && y1 == 0 && x2 == mWidth - 1 && y2 == mHeight - 1) {
+        // The whole of a shown picture: combine what it holds, and the colour beyond it.
+        *mShown = mShown->ExclusiveOr(value);
+        return;
+    }
+    QImage& image = WritablePixels();
     for (std::int64_t y = y1; y <= y2; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
         if (exclusiveOr)
@@ -402,21 +672,26 @@ void DrawingSurface::FillRect(std::int64_t x1, std::int64_t y1, std::int64_t x2,
         else
             std::fill(line + x1, line + x2 + 1, value);
     }
+    DrawnOn(QRect(QPoint(static_cast<int>(x1), static_cast<int>(y1)),
+        QPoint(static_cast<int>(x2), static_cast<int>(y2))));
 }
 
 void DrawingSurface::SetPixel(std::int64_t x, std::int64_t y, ColorValue color)
 {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
         return;
-    QImage& image = PixelsForWriting();
+    QImage& image = WritablePixels();
     reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)))[x] = ToQRgb(color);
+    DrawnOn(QRect(static_cast<int>(x), static_cast<int>(y), 1, 1));
 }
 
 ColorValue DrawingSurface::Pixel(int x, int y) const
 {
-    DrawNoted();
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
         return kBlackColor;
+    if (mShown && !mDeferred)
+        return mShown->Pixel(x, y);
+    DrawNoted();
     return FromQRgb(reinterpret_cast<const QRgb*>(mImage.constScanLine(y))[x]);
 }
 
@@ -459,6 +734,9 @@ struct DrawingSurface::FontData {
     struct Shaped {
         QList<QGlyphRun> runs;
         double ascent = 0; // of the line laid out, above its glyph runs' baseline
+        // Every pixel the glyphs may touch, from where the runs are drawn: their outlines and the
+        // line's own box, with room for smoothing, hinting and emboldening.
+        QRectF inked;
     };
     const Shaped& Shape(std::string_view line)
     {
@@ -475,9 +753,15 @@ struct DrawingSurface::FontData {
         QTextLine textLine = layout.createLine();
         layout.endLayout();
         Shaped s;
-        if (textLine.isValid())
+        if (textLine.isValid()) {
             s.ascent = textLine.ascent();
+            s.inked = textLine.naturalTextRect();
+        }
         s.runs = layout.glyphRuns();
+        for (const QGlyphRun& run : s.runs)
+            s.inked |= run.boundingRect();
+        const double margin = std::max(3.0, metrics.height() / 4);
+        s.inked.adjust(-margin, -margin, margin, margin);
         return shaped.emplace(std::string(line), std::move(s)).first->second;
     }
     QFont font;
@@ -557,6 +841,12 @@ double DrawingSurface::TextHeight(std::string_view text)
 
 QPainter& DrawingSurface::Painter()
 {
+    mAllDrawnOn = true; // drawn anywhere
+    return OpenPainter();
+}
+
+QPainter& DrawingSurface::OpenPainter()
+{
     DrawNoted();
     if (!mPainter) {
         mImage.detach();
@@ -581,11 +871,13 @@ void DrawingSurface::Print(std::string_view line)
             Note(SurfaceDrawing::Line(
                 Font(), QColor::fromRgb(ToQRgb(mForeColor)), baseline, TextFromBytes(line)));
         if (!mDeferred) {
-            QPainter& p = Painter();
+            QPainter& p = OpenPainter();
             p.setPen(QColor::fromRgb(ToQRgb(mForeColor)));
             const FontData::Shaped& shaped = CurrentFont().Shape(line);
+            const QPointF origin = baseline - QPointF(0, shaped.ascent);
             for (const QGlyphRun& run : shaped.runs)
-                p.drawGlyphRun(baseline - QPointF(0, shaped.ascent), run);
+                p.drawGlyphRun(origin, run);
+            DrawnOn(shaped.inked.translated(origin).toAlignedRect());
         }
     }
     CurrentX = 0;
@@ -605,7 +897,14 @@ const QImage& DrawingSurface::KeyedImage() const
     if (!mKeyedValid) {
         EndPainting();
         mKeyed = KeyedFromPicture(mImage);
+        mKeyedRuns.reset();
         mKeyedValid = true;
     }
     return mKeyed;
+}
+
+const OpaqueRuns* DrawingSurface::KeyedRuns() const
+{
+    KeyedImage();
+    return mKeyedRuns.get();
 }

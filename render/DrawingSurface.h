@@ -24,6 +24,43 @@ inline constexpr int kMaxSurfaceSide = 16384;
 // The largest font size a surface draws, in points; larger sizes are read back as this one.
 inline constexpr int kMaxFontPoints = 1024;
 
+// The opaque pixels of a keyed picture as runs along each row: a copy of a picture with
+// transparent corners is then a few block copies a row rather than a blend of every pixel.
+struct OpaqueRuns {
+    std::vector<int> rowStart; // the runs of row y are runs[rowStart[y]] to runs[rowStart[y + 1]]
+    std::vector<std::pair<int, int>> runs; // from, to (not included)
+    // Null for a picture without transparent pixels: it is copied as a block anyway.
+    static std::shared_ptr<const OpaqueRuns> Of(const QImage& keyed);
+};
+
+// A picture that may hold pixels in one part of it only: its size, and the pixels of the part
+// that holds any; every pixel outside the part is `beyond` (transparent magenta for a decoded
+// picture). A picture too large to keep whole is kept reduced: each pixel of `image` then stands
+// for a square of reduction x reduction pixels of the picture.
+struct SurfacePicture {
+    QSize size;
+    QRect held; // the part, in the picture's pixels
+    QImage image; // the part's pixels (RGB32), magenta where there is no pixel
+    QImage keyed; // the same with magenta transparent: KeyedFromPicture (image)
+    std::shared_ptr<const OpaqueRuns> runs; // of keyed
+    int reduction = 1;
+    QRgb beyond = 0xFFFF00FFu;
+
+    // A picture held whole: the image is the picture.
+    static SurfacePicture Of(const QImage& image, const QImage& keyed = QImage());
+    bool IsWhole() const
+    {
+        return reduction == 1 && held == QRect(QPoint(), size) && image.size() == size;
+    }
+    // Every pixel of the picture (RGB32).
+    QImage Whole() const;
+    // The keyed pixels of a rectangle inside the held part, at the picture's size.
+    QImage KeyedPart(const QRect& rect) const;
+    ColorValue Pixel(int x, int y) const;
+    // Each pixel combined by exclusive-or with the colour (white inverts).
+    SurfacePicture ExclusiveOr(QRgb colour) const;
+};
+
 // One thing drawn onto a surface, noted so that it can be drawn again elsewhere.
 struct SurfaceDrawing {
     enum Kind { kPicture, kLine, kFill, kResize };
@@ -76,9 +113,19 @@ public:
     // The background picture, shown from the top-left corner. The keyed form (magenta made
     // transparent) may be given when it is already known. Drawings are cleared.
     void SetPicture(const QImage& picture, const QImage& keyed = QImage());
+    // The same for a picture that may hold only a part, or be kept reduced: a surface of the
+    // picture's size shows it without making its pixels until they are read or drawn on, so that
+    // a picture declaring millions of pixels but holding few costs what it holds.
+    void SetPicture(const SurfacePicture& picture);
     void RemovePicture();
-    bool HasPicture() const { return !mPicture.isNull(); }
+    bool HasPicture() const { return !mPicture.isNull() || mPartPicture.has_value(); }
+    // The background picture when it is held whole.
     const QImage& Picture() const { return mPicture; }
+    // What the surface shows while nothing was drawn on a picture not held whole since it was
+    // set (and, from the transparent copy, inverted): the fast source of copies. Null otherwise.
+    const SurfacePicture* ShownPicture() const;
+    // True when no pixel is transparent magenta.
+    bool IsOpaque() const;
 
     // Drawings erased, background picture kept, text position back to (0, 0).
     void Clear();
@@ -90,7 +137,8 @@ public:
     }
     // Drawings erased and replaced by these pixels (RGB32, of the surface's size), shared until
     // the surface is drawn on; text position back to (0, 0). A background that covers the whole
-    // surface is shown without a copy of its own.
+    // surface is shown without a copy of its own, and shown again over what was drawn on it
+    // since, only the places drawn on are put back.
     void ShowPixels(const QImage& pixels);
     // Font, bold flag, size and fore colour as a new surface has them.
     void ResetTextStyle();
@@ -129,8 +177,9 @@ public:
     DeferredDrawing TakeDrawing();
 
     // Copies a picture's rectangle to a place on the surface: an opaque picture as it is, a keyed
-    // one where it is not transparent.
-    void DrawPicture(const QImage& picture, const QRect& from, const QPoint& to);
+    // one where it is not transparent (its runs, when known, make that quicker).
+    void DrawPicture(const QImage& picture, const QRect& from, const QPoint& to,
+        const OpaqueRuns* runs = nullptr);
 
     // A string with line breaks (CR LF) measures as its widest line and the sum of its line
     // heights.
@@ -145,20 +194,33 @@ public:
     // The pixels with magenta transparent (ARGB32 premultiplied, or the pixels themselves when they
     // hold no magenta): the fast source of transparent copies.
     const QImage& KeyedImage() const;
+    // Its opaque runs while it is the background picture's, known from when it was decoded.
+    const OpaqueRuns* KeyedRuns() const;
     // A painter on the pixels, for copies onto this surface; valid until the next other call.
     QPainter& Painter();
     // Raw pixel access for copies; the caller writes only inside the surface.
     QImage& PixelsForWriting();
+    // How many ShowPixels calls in a row put back only the places drawn on: tests see that the
+    // shortcut is taken.
+    int ShowsPutBack() const { return mShowsPutBack; }
 
 private:
     void Note(SurfaceDrawing drawing);
-    // Draws what was noted since DeferDrawing into the pixels, and draws directly again.
+    // Makes the pixels of a shown picture, then draws what was noted since DeferDrawing into the
+    // pixels, and draws directly again: the pixels are then what they must be.
     void DrawNoted() const;
+    void MakeShownPixels() const;
     void EndPainting() const;
     void Touch() { mKeyedValid = false; }
+    QPainter& OpenPainter();
+    QImage& WritablePixels();
+    // Notes a place drawn on since the last ShowPixels, once the pixels are written.
+    void DrawnOn(const QRect& place);
     const QFont& Font();
     const QFontMetricsF& Metrics();
     void NewImage(int width, int height);
+    void SetWholePicture(
+        const QImage& picture, const QImage& keyed, std::shared_ptr<const OpaqueRuns> runs);
 
     int mWidth = 0;
     int mHeight = 0;
@@ -168,6 +230,18 @@ private:
     mutable std::optional<DeferredDrawing> mDeferred;
     QImage mPicture;
     QImage mPictureKeyed;
+    std::shared_ptr<const OpaqueRuns> mPictureRuns;
+    mutable std::shared_ptr<const OpaqueRuns> mKeyedRuns;
+    std::optional<SurfacePicture> mPartPicture; // a background picture not held whole
+    mutable std::optional<SurfacePicture> mShown; // the pixels, not made yet
+    // The pixels ShowPixels showed last (their cache key: a key is never given twice) and the
+    // places drawn on since, while the pixels are what they describe; a write anywhere makes
+    // everything drawn on.
+    qint64 mShownKey = 0;
+    std::vector<QRect> mDrawnOn;
+    qint64 mDrawnOnKey = 0;
+    bool mAllDrawnOn = true;
+    int mShowsPutBack = 0;
     mutable QImage mKeyed;
     mutable bool mKeyedValid = false;
     mutable std::unique_ptr<QPainter> mPainter;

@@ -48,10 +48,13 @@ SpriteDescriptor ReadDescriptor(
 
 std::string ParseImageReference(std::string_view reference, std::int16_t& phaseCount,
     std::int32_t& stripeHeight, bool& grabCenter, const ApplicationValues& values, RenderSink& sink,
-    PictureCache* cache, FileStamp* stamp, ProbeMemo* memo, std::vector<std::string>* tried)
+    PictureCache* cache, FileStamp* stamp, ProbeMemo* memo, std::vector<std::string>* tried,
+    DescriptorSearch* descriptor)
 {
     if (tried)
         tried->clear();
+    if (descriptor)
+        *descriptor = DescriptorSearch();
     grabCenter = false;
     stripeHeight = 0;
     std::string ref(reference);
@@ -63,11 +66,16 @@ std::string ParseImageReference(std::string_view reference, std::int16_t& phaseC
     FileStamp found;
     bool exists = false;
     if (GetFileExtension(name) == "spr") {
-        path = FindSkinFile(ref, commonFirst, values, sink, &found, &exists, memo);
+        path = FindSkinFile(ref, commonFirst, values, sink, &found, &exists, memo,
+            descriptor ? &descriptor->tried : nullptr);
         if (exists) {
             const SpriteDescriptor d = ReadDescriptor(path, found, cache);
             stripeHeight = d.stripeHeight;
             grabCenter = d.grabCenter;
+            if (descriptor) {
+                descriptor->path = path;
+                descriptor->stamp = found;
+            }
         }
         ReplaceAll(name, ".spr", ".bmp");
         ReplaceAll(ref, ".spr", ".bmp");

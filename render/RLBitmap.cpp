@@ -1,5 +1,7 @@
 #include "RLBitmap.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -42,57 +44,68 @@ bool ReadRLHeader(std::string_view bytes, RLHeader& header)
     return true;
 }
 
-RLResult DecodeRLBitmap(std::string_view bytes, QImage& image)
+namespace {
+
+// What the row walk needs of a file: its colour table and where each row's codes lie.
+struct Layout {
+    int width = 0;
+    int height = 0;
+    std::vector<QRgb> colours; // index 0 stays magenta
+    std::vector<std::uint32_t> rowLength; // one a row table entry
+    std::size_t firstCode = 0; // D
+    int rowsHeld = 0;
+};
+
+Layout ReadLayout(std::string_view bytes, const RLHeader& h)
 {
-    RLHeader h;
-    if (!ReadRLHeader(bytes, h))
-        return RLResult::NotRL;
-    const int width = h.width > 0 ? h.width : 0;
-    const int height = h.height > 0 ? h.height : 0;
-    if (static_cast<std::int64_t>(width) * height > kMaxPicturePixels)
-        return RLResult::TooLarge;
-
-    image = QImage(width, height, QImage::Format_RGB32);
-    if (image.isNull()) {
-        image = QImage();
-        if (width > 0 && height > 0)
-            return RLResult::TooLarge; // the allocation failed
-        return RLResult::Decoded;
-    }
-    image.fill(kMagenta);
-
+    Layout l;
+    l.width = h.width > 0 ? h.width : 0;
+    l.height = h.height > 0 ? h.height : 0;
     const Reader r { bytes };
     const std::size_t size = bytes.size();
     const int N = h.paletteCount > 0 ? h.paletteCount : 0;
-    std::vector<QRgb> colours(static_cast<std::size_t>(N > 0 ? N : 1), kMagenta);
+    l.colours.assign(static_cast<std::size_t>(N > 0 ? N : 1), kMagenta);
     for (int i = 1; i < N; ++i)
-        colours[static_cast<std::size_t>(i)]
+        l.colours[static_cast<std::size_t>(i)]
             = ColorFrom565(r.Word(12 + 2 * static_cast<std::size_t>(i)));
 
     const std::size_t T = 12 + static_cast<std::size_t>(N) * ((h.flags & 1) ? 3 : 2);
     const int R = h.rowCount > 0 ? h.rowCount : 0;
-    std::vector<std::uint32_t> rowLength(static_cast<std::size_t>(R), 0);
+    l.rowLength.assign(static_cast<std::size_t>(R), 0);
+    std::vector<bool> entryWhole(static_cast<std::size_t>(R), false);
     std::size_t at = T;
     for (int row = 0; row < R; ++row) {
         if (at >= size)
             break; // the rest of the table lies past the file: those rows are empty
         const std::uint8_t b = r.Byte(at);
-        if (b == 0xFF) {
-            rowLength[static_cast<std::size_t>(row)]
-                = static_cast<std::uint32_t>((r.Byte(at + 1) << 8) | r.Byte(at + 2));
-            at += 3;
-        } else {
-            rowLength[static_cast<std::size_t>(row)] = b;
-            at += 1;
-        }
+        const std::size_t entry = b == 0xFF ? 3 : 1;
+        l.rowLength[static_cast<std::size_t>(row)]
+            = b == 0xFF ? static_cast<std::uint32_t>((r.Byte(at + 1) << 8) | r.Byte(at + 2)) : b;
+        entryWhole[static_cast<std::size_t>(row)] = at + entry <= size;
+        at += entry;
     }
-    std::size_t rowStart = at; // D: the first code byte
-
-    const int rows = height < R ? height : R;
+    l.firstCode = at;
+    std::size_t rowStart = at;
+    const int rows = std::min(l.height, R);
     for (int y = 0; y < rows; ++y) {
-        const std::size_t length = rowLength[static_cast<std::size_t>(y)];
-        const std::size_t rowEnd = rowStart + length;
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        rowStart += l.rowLength[static_cast<std::size_t>(y)];
+        if (entryWhole[static_cast<std::size_t>(y)] && rowStart <= size)
+            ++l.rowsHeld;
+    }
+    return l;
+}
+
+// Calls paint(y, from, to, colour) for every run of pixels the codes paint, cut to the width.
+template <typename Paint> void WalkRows(std::string_view bytes, const Layout& l, Paint paint)
+{
+    const Reader r { bytes };
+    const std::size_t size = bytes.size();
+    const std::int64_t width = l.width;
+    const std::int64_t N = static_cast<std::int64_t>(l.colours.size());
+    std::size_t rowStart = l.firstCode;
+    const int rows = std::min<int>(l.height, static_cast<int>(l.rowLength.size()));
+    for (int y = 0; y < rows; ++y) {
+        const std::size_t rowEnd = rowStart + l.rowLength[static_cast<std::size_t>(y)];
         std::size_t p = rowStart;
         std::int64_t x = 0;
         std::int64_t bank = 0;
@@ -102,7 +115,7 @@ RLResult DecodeRLBitmap(std::string_view bytes, QImage& image)
             const std::int64_t i = index + bank;
             if (i >= N)
                 return false;
-            out = colours[static_cast<std::size_t>(i)];
+            out = l.colours[static_cast<std::size_t>(i)];
             return true;
         };
         while (p < rowEnd && p < size && x < width) {
@@ -118,11 +131,9 @@ RLResult DecodeRLBitmap(std::string_view bytes, QImage& image)
                 const std::uint8_t index = r.Byte(p + 1);
                 const std::int64_t count = r.Byte(p + 2);
                 QRgb value;
-                if (colour(index, value)) {
-                    const std::int64_t end = x + count < width ? x + count : width;
-                    for (std::int64_t i = x; i < end; ++i)
-                        line[i] = value;
-                }
+                if (count > 0 && colour(index, value))
+                    paint(y, static_cast<int>(x), static_cast<int>(std::min(x + count, width)),
+                        value);
                 x += count;
                 p += 3;
             } else if (c == 0xFF) {
@@ -133,12 +144,71 @@ RLResult DecodeRLBitmap(std::string_view bytes, QImage& image)
             } else {
                 QRgb value;
                 if (colour(c, value))
-                    line[x] = value;
+                    paint(y, static_cast<int>(x), static_cast<int>(x + 1), value);
                 x += 1;
                 p += 1;
             }
         }
         rowStart = rowEnd;
     }
+}
+
+} // namespace
+
+RLResult DecodeRLPicture(std::string_view bytes, RLPicture& picture)
+{
+    picture = RLPicture();
+    RLHeader h;
+    if (!ReadRLHeader(bytes, h))
+        return RLResult::NotRL;
+    const int width = h.width > 0 ? h.width : 0;
+    const int height = h.height > 0 ? h.height : 0;
+    if (static_cast<std::int64_t>(width) * height > kMaxPicturePixels)
+        return RLResult::TooLarge;
+    picture.size = QSize(width, height);
+    const Layout l = ReadLayout(bytes, h);
+    picture.rowsHeld = l.rowsHeld;
+
+    // Two walks: the first finds the rectangle the codes paint, the second paints into it.
+    int left = width, top = height, right = 0, bottom = 0;
+    WalkRows(bytes, l, [&](int y, int from, int to, QRgb) {
+        left = std::min(left, from);
+        right = std::max(right, to);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+    });
+    if (left >= right || top >= bottom)
+        return RLResult::Decoded;
+    QImage pixels(right - left, bottom - top, QImage::Format_RGB32);
+    if (pixels.isNull())
+        return RLResult::TooLarge; // the allocation failed
+    pixels.fill(kMagenta);
+    WalkRows(bytes, l, [&](int y, int from, int to, QRgb colour) {
+        QRgb* line = reinterpret_cast<QRgb*>(pixels.scanLine(y - top));
+        std::fill(line + (from - left), line + (to - left), colour);
+    });
+    picture.held = QRect(left, top, right - left, bottom - top);
+    picture.pixels = std::move(pixels);
+    return RLResult::Decoded;
+}
+
+RLResult DecodeRLBitmap(std::string_view bytes, QImage& image)
+{
+    RLPicture picture;
+    const RLResult result = DecodeRLPicture(bytes, picture);
+    if (result != RLResult::Decoded)
+        return result;
+    image = QImage(picture.size, QImage::Format_RGB32);
+    if (image.isNull()) {
+        image = QImage();
+        if (!picture.size.isEmpty())
+            return RLResult::TooLarge; // the allocation failed
+        return RLResult::Decoded;
+    }
+    image.fill(kMagenta);
+    const QRect held = picture.held;
+    for (int y = 0; y < held.height(); ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(held.y() + y)) + held.x(),
+            picture.pixels.constScanLine(y), static_cast<std::size_t>(held.width()) * 4);
     return RLResult::Decoded;
 }

@@ -8,6 +8,7 @@
 #include "PictureCache.h"
 #include "RenderSink.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,11 +32,18 @@ struct SkinPicture {
     int declaredHeight = 0;
 };
 
-// Decodes one picture file as the scratch surface will hold it; never fails.
+// Decodes one picture file as the scratch surface will hold it; never fails. A file that holds
+// less than its header declares (an RL file whose rows or codes stop early, a bitmap whose pixel
+// data is cut short) decodes what it holds at the declared size, the rest transparent, and says
+// so; its pixels take what it holds. A picture too large to keep whole (kWholePictureBytes) is
+// kept reduced and says so. The picture's whole pixels, where needed, are picture->Whole().
 SkinPicture DecodeSkinPicture(const std::string& path);
 // The same for the bytes of a file: the path's extension chooses the decoder, and the path is
 // what the information lines name.
 SkinPicture DecodeSkinBytes(const std::string& path, const std::string& bytes);
+// How many times pictures were decoded since the program started: tests count what a redraw
+// decodes.
+std::uint64_t PictureDecodes();
 
 // Clears the surface and loads the picture into it, so that its size is the picture's. An empty
 // path loads the placeholder. What the load has to say goes to the sink on every load, cached or

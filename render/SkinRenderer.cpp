@@ -49,11 +49,23 @@ bool SkinRenderer::StillRight(LookedUp& lookedUp)
 {
     if (!lookedUp.keep || !mCacheEnabled)
         return false;
-    const std::size_t absent = lookedUp.tried.size() - (lookedUp.path.empty() ? 0 : 1);
-    for (std::size_t i = 0; i < absent; ++i)
-        if (!mProbes.SurelyAbsent(lookedUp.tried[i]))
-            return false;
-    return lookedUp.path.empty() || mProbes.Probe(lookedUp.path, &lookedUp.stamp);
+    // Every candidate before the one found is still surely absent, and the one found still there.
+    auto sameSearch = [this](const std::vector<std::string>& tried, const std::string& found) {
+        const std::size_t absent = tried.size() - (found.empty() ? 0 : 1);
+        for (std::size_t i = 0; i < absent; ++i)
+            if (!mProbes.SurelyAbsent(tried[i]))
+                return false;
+        return true;
+    };
+    // A sprite's descriptor also as it was read: its stripes and grab came from it.
+    const DescriptorSearch& d = lookedUp.descriptor;
+    FileStamp now;
+    if (!d.tried.empty()
+        && (!sameSearch(d.tried, d.path)
+            || (!d.path.empty() && (!mProbes.Probe(d.path, &now) || !(now == d.stamp)))))
+        return false;
+    return sameSearch(lookedUp.tried, lookedUp.path)
+        && (lookedUp.path.empty() || mProbes.Probe(lookedUp.path, &lookedUp.stamp));
 }
 
 void SkinRenderer::LoadPicture(std::string_view reference, std::int16_t& phaseCount,
@@ -76,13 +88,16 @@ void SkinRenderer::LoadPicture(std::string_view reference, std::int16_t& phaseCo
         LookedUp found;
         TextRenderSink report;
         found.path = ::ParseImageReference(reference, found.phaseCount, found.stripeHeight,
-            found.grabCenter, mValues, report, cache, &found.stamp, &mProbes, &found.tried);
+            found.grabCenter, mValues, report, cache, &found.stamp, &mProbes, &found.tried,
+            &found.descriptor);
         found.report = std::move(report.info);
         found.checkedIn = mCompositions;
-        // A sprite's descriptor may change without a new search; a spelling found in another
-        // letter case would lose to the exact one if that came.
-        found.keep = GetFileExtension(GetFileBaseName(reference, true)) != "spr"
-            && !found.tried.empty() && (found.path.empty() || found.path == found.tried.back());
+        // A spelling found in another letter case would lose to the exact one if that came.
+        auto exact = [](const std::vector<std::string>& tried, const std::string& path) {
+            return !tried.empty() && (path.empty() || path == tried.back());
+        };
+        const DescriptorSearch& d = found.descriptor;
+        found.keep = exact(found.tried, found.path) && (d.tried.empty() || exact(d.tried, d.path));
         it = mReferences.emplace(std::string(reference), std::move(found)).first;
     }
     const LookedUp& found = it->second;

@@ -5,6 +5,7 @@
 // state between compositions apart from the scratch surface and the picture cache.
 
 #include "DrawingSurface.h"
+#include "ImageReference.h"
 #include "PictureCache.h"
 #include "RenderSink.h"
 #include "ResolvedValues.h"
@@ -138,6 +139,7 @@ private:
         bool grabCenter = false;
         std::string report;
         std::vector<std::string> tried; // the search's candidates in order
+        DescriptorSearch descriptor; // a sprite's: its stripes and grab are read from it
         bool keep = false; // may serve a later composition once checked
         std::uint64_t checkedIn = 0; // the composition it is known right for
     };

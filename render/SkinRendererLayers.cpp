@@ -61,14 +61,17 @@ void SkinRenderer::DrawBackground(DrawingSurface& D)
 
     std::string path = BackgroundPath({ GetFilePath(mValues.CurrentTemplateFile), ".." });
     FileStamp stamp;
-    bool exists = SkinFileExists(path, &stamp, &mProbes);
+    // A background that is there needs no look at its folder first.
+    auto found
+        = [&] { return mProbes.Probe(path, &stamp) || SkinFileExists(path, &stamp, &mProbes); };
+    bool exists = found();
     if (!exists) {
         std::string shown = path;
         MissingFileMessage(message, name, shown);
     }
     if (!exists && !S.empty() && !F.empty()) {
         path = BackgroundPath({ S, F });
-        exists = SkinFileExists(path, &stamp, &mProbes);
+        exists = found();
         if (!exists) {
             std::string shown = path;
             MissingFileMessage(message, name, shown);
@@ -99,7 +102,7 @@ void SkinRenderer::DrawBackground(DrawingSurface& D)
     // clearing would show: the surface need not be filled first, and when the sizes are the same
     // it shows the background's own pixels until it is drawn on.
     const bool covered = haveBackground && pctTmp.Width() >= D.Width()
-        && pctTmp.Height() >= D.Height() && pctTmp.KeyedImage().format() == QImage::Format_RGB32;
+        && pctTmp.Height() >= D.Height() && pctTmp.IsOpaque();
     if (covered && pctTmp.Width() == D.Width() && pctTmp.Height() == D.Height()) {
         D.ShowPixels(pctTmp.KeyedImage());
         return;

@@ -1,6 +1,39 @@
 #include "TransparentBlit.h"
 
+#include <QRegion>
+
 #include <algorithm>
+
+namespace {
+
+// A copy from a picture that holds pixels in a part only: the part where it meets the rectangle,
+// and, when the pixels beyond the part are not transparent (an inverted picture's are not), that
+// colour around it. Nothing of the picture is made at its whole size.
+void CopyShownPicture(
+    DrawingSurface& destination, const SurfacePicture& picture, const QRect& from, QPoint to)
+{
+    const QRect held = picture.held & from;
+    const QPoint shift = to - from.topLeft();
+    if (picture.beyond != ToQRgb(kMagentaColor)) {
+        for (const QRect& around : QRegion(from).subtracted(QRegion(held))) {
+            QImage fill(around.size(), QImage::Format_RGB32);
+            fill.fill(picture.beyond);
+            SetSurfaceResolution(fill);
+            destination.DrawPicture(fill, fill.rect(), around.topLeft() + shift);
+        }
+    }
+    if (held.isEmpty())
+        return;
+    if (picture.reduction == 1) {
+        destination.DrawPicture(picture.keyed, held.translated(-picture.held.topLeft()),
+            held.topLeft() + shift, picture.runs.get());
+        return;
+    }
+    const QImage part = picture.KeyedPart(held);
+    destination.DrawPicture(part, part.rect(), held.topLeft() + shift);
+}
+
+} // namespace
 
 void TransparentBlit(DrawingSurface& destination, std::int64_t destX, std::int64_t destY,
     std::int64_t width, std::int64_t height, const DrawingSurface& source, std::int64_t sourceX,
@@ -31,9 +64,12 @@ void TransparentBlit(DrawingSurface& destination, std::int64_t destX, std::int64
     const int h = static_cast<int>(sy1 - sy0);
 
     if (transparent == kMagentaColor) {
-        destination.DrawPicture(source.KeyedImage(),
-            QRect(static_cast<int>(sx0), static_cast<int>(sy0), w, h),
-            QPoint(static_cast<int>(dx0), static_cast<int>(dy0)));
+        const QRect from(static_cast<int>(sx0), static_cast<int>(sy0), w, h);
+        const QPoint to(static_cast<int>(dx0), static_cast<int>(dy0));
+        if (const SurfacePicture* shown = source.ShownPicture())
+            CopyShownPicture(destination, *shown, from, to);
+        else
+            destination.DrawPicture(source.KeyedImage(), from, to, source.KeyedRuns());
         return;
     }
     const QImage& in = source.Image();

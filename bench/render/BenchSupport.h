@@ -81,6 +81,24 @@ inline std::vector<double> MillisecondsPerInTurns(
     return best;
 }
 
+// The process's peak resident memory in MB since the last reset (0 where the system does not
+// say): the memory goals are about the worst moment, not the end.
+inline double PeakResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// From here on the peak counts from what is resident now.
+inline void ResetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 // Fonts need a GUI application object; the offscreen platform needs no display.
 inline void UseOffscreenPlatform()
 {

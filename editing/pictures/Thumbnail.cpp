@@ -53,6 +53,25 @@ QImage Fitted(const QImage& keyed)
         kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+// The keyed pixels of the whole picture; one held reduced stays reduced (by `reduction`), as a
+// thumbnail needs no more.
+QImage KeyedWhole(const SurfacePicture& picture, int& reduction)
+{
+    reduction = 1;
+    if (picture.IsWhole())
+        return picture.keyed;
+    if (picture.reduction == 1)
+        return KeyedFromPicture(picture.Whole());
+    reduction = picture.reduction;
+    const QSize size((picture.size.width() + reduction - 1) / reduction,
+        (picture.size.height() + reduction - 1) / reduction);
+    QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    QPainter p(&whole);
+    p.drawImage(picture.held.topLeft() / reduction, picture.keyed);
+    return whole;
+}
+
 QImage OverCheckerboard(const QImage& picture)
 {
     QImage out(picture.size(), QImage::Format_RGB32);
@@ -121,9 +140,11 @@ Thumbnail MakeThumbnail(const std::string& path, const std::string& name, bool c
         decoded = DecodeSkinPicture(path);
     }
     t.status = decoded.status;
-    const QImage& keyed = decoded.picture->keyed;
-    t.width = decoded.status == PictureStatus::Decoded ? keyed.width() : decoded.declaredWidth;
-    t.height = decoded.status == PictureStatus::Decoded ? keyed.height() : decoded.declaredHeight;
+    int reduction = 1;
+    const QImage keyed = KeyedWhole(*decoded.picture, reduction);
+    const QSize size = decoded.picture->size;
+    t.width = decoded.status == PictureStatus::Decoded ? size.width() : decoded.declaredWidth;
+    t.height = decoded.status == PictureStatus::Decoded ? size.height() : decoded.declaredHeight;
     QImage shown = keyed;
     if (t.sprite && decoded.status == PictureStatus::Decoded) {
         // A stripe height of none (or past the picture) makes the whole bitmap one frame.
@@ -131,7 +152,7 @@ Thumbnail MakeThumbnail(const std::string& path, const std::string& name, bool c
             t.frameHeight = t.height;
         t.frames = t.frameHeight > 0 ? t.height / t.frameHeight : 1;
         if (t.frames > 1)
-            shown = FrameSheet(keyed, t.frameHeight, t.frames);
+            shown = FrameSheet(keyed, std::max(1, t.frameHeight / reduction), t.frames);
     }
     t.image = OverCheckerboard(Fitted(shown));
     return t;

@@ -11,11 +11,11 @@
 namespace {
 
 // What every element may carry: its place and box, what it is drawn with and its flags.
-constexpr std::array<std::string_view, 31> kEveryType = { "x", "y", "z", "w", "h", "template",
-    "fonttype", "bmp", "bmpalign", "bmpvalign", "sprind", "text", "font", "color", "fontsize",
-    "align", "valign", "padding", "paddingleft", "paddingright", "iconspr", "iconalign",
-    "iconvalign", "iconphase", "onrelease", "onlongclick", "hide", "id", "nostress", "disable",
-    "invert" };
+constexpr std::array<std::string_view, 31> kEveryType
+    = { "x", "y", "z", "w", "h", "template", "fonttype", "bmp", "bmpalign", "bmpvalign", "sprind",
+          "text", "font", "color", "fontsize", "align", "valign", "padding", "paddingleft",
+          "paddingright", "iconspr", "iconalign", "iconvalign", "iconphase", "onrelease",
+          "onlongclick", "hide", "id", "nostress", "disable", "invert" };
 constexpr std::array<std::string_view, 7> kList
     = { "cellw", "cellh", "col", "row", "element_template", "listmodel", "simpleclicklist" };
 constexpr std::array<std::string_view, 1> kSlider = { "value" };

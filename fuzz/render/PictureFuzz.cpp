@@ -1,6 +1,8 @@
 // The picture decoders behind the preview on any bytes: Windows bitmaps, JPEG pictures and RL
-// bitmaps through the function the renderer loads pictures with, within its pixel limit. Every
-// input is read once as a .bmp file (BM or RL by its first bytes) and once as a .jpg file.
+// bitmaps through the function the renderer loads pictures with, within its pixel limit and the
+// memory a picture may keep. Every input is read once as a .bmp file (BM or RL by its first
+// bytes) and once as a .jpg file.
+#include "render/PictureCache.h"
 #include "render/RLBitmap.h"
 #include "render/SkinImage.h"
 
@@ -15,12 +17,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const SkinPicture p = DecodeSkinBytes(name, bytes);
         if (!p.picture)
             __builtin_trap();
-        const QImage& image = p.picture->image;
-        if (static_cast<std::int64_t>(image.width()) * image.height() > kMaxPicturePixels)
+        const DecodedPicture& d = *p.picture;
+        if (static_cast<std::int64_t>(d.size.width()) * d.size.height() > kMaxPicturePixels)
             __builtin_trap();
-        if (!image.isNull() && image.format() != QImage::Format_RGB32)
+        if (!QRect(QPoint(), d.size).contains(d.held) && !d.held.isEmpty())
             __builtin_trap();
-        if (p.status != PictureStatus::Decoded && image != PlaceholderPicture())
+        if (!d.held.isEmpty()
+            && (d.image.format() != QImage::Format_RGB32
+                || d.image.width() * d.reduction < d.held.width()
+                || d.image.height() * d.reduction < d.held.height()))
+            __builtin_trap();
+        // What a picture keeps is bounded, whatever its header declares.
+        if (d.Bytes() > kWholePictureBytes)
+            __builtin_trap();
+        if (p.status != PictureStatus::Decoded && d.image != PlaceholderPicture())
+            __builtin_trap();
+        if (!d.size.isEmpty()
+            && static_cast<std::int64_t>(d.size.width()) * d.size.height() <= 65536
+            && d.Whole().size() != d.size)
             __builtin_trap();
     }
     return 0;

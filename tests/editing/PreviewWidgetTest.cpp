@@ -389,6 +389,53 @@ TEST(PreviewZoom, HalfNotchesAddUpAndAWheelWithoutCtrlIsPassedOn)
     EXPECT_EQ(changes.size(), 2);
 }
 
+TEST(PreviewZoom, AZoomedOutViewShowsEachNewPictureZoomAndScrollPosition)
+{
+    // Below 100% the visible part is reduced once and kept: each change must still show.
+    Window window(QSize(300, 200));
+    PreviewWidget* preview = window.preview;
+    QScrollArea* area = window.area;
+    DrawingSurface& surface = preview->Surface();
+    surface.SetSize(1600, 800);
+    surface.FillRect(0, 0, 799, 799, kLight);
+    surface.FillRect(800, 0, 1599, 799, kDeep);
+    preview->ShowSurface();
+    preview->SetZoomPercent(50);
+    area->horizontalScrollBar()->setValue(0);
+    auto allOf = [&](ColorValue colour) {
+        const QImage shown
+            = area->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != ToQRgb(colour))
+                    return testing::AssertionFailure()
+                        << x << "," << y << " shows " << std::hex << shown.pixel(x, y);
+        return testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(allOf(kLight));
+    EXPECT_TRUE(allOf(kLight)); // painted again from what was kept
+
+    // Scrolled to the right end by clicks into the bar's groove, as a user pages along.
+    QScrollBar* bar = area->horizontalScrollBar();
+    for (int click = 0; click < 3; ++click)
+        QTest::mouseClick(
+            bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() - 20, bar->height() / 2));
+    ASSERT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(allOf(kDeep));
+
+    // Drawn anew, told or not.
+    surface.FillRect(0, 0, 1599, 799, kRedColor);
+    preview->ShowSurface();
+    EXPECT_TRUE(allOf(kRedColor));
+    surface.FillRect(0, 0, 1599, 799, kWhiteColor);
+    EXPECT_TRUE(allOf(kWhiteColor));
+
+    preview->SetZoomPercent(25);
+    EXPECT_EQ(preview->size(), QSize(400, 200));
+    surface.FillRect(0, 0, 1599, 799, kLight);
+    EXPECT_TRUE(allOf(kLight));
+}
+
 TEST(PreviewZoom, ZoomWithoutAnAnchorKeepsTheMiddleOfTheView)
 {
     Window window(QSize(300, 200));

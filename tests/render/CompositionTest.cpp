@@ -32,6 +32,14 @@ struct LayerScene : ::testing::Test {
     }
     DrawingSurface& D() { return scene->preview; }
     ColorValue Px(int x, int y) { return D().Pixel(x, y); }
+    // Folders whose last change lies long back: redraws may go by what their listings showed.
+    void Settle()
+    {
+        namespace fs = std::filesystem;
+        for (const char* f : { "s", "s/f", "s/f/ui", "s/common" })
+            fs::last_write_time(
+                folder.Path(f), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
 };
 
 TEST_F(LayerScene, DepthOrderSmallestFirstTiesInLayerOrder)
@@ -209,12 +217,6 @@ TEST_F(LayerScene, RedrawsFollowPicturesThatComeAndGoInFoldersLongUnchanged)
     namespace fs = std::filesystem;
     Load("<layer l>\n<sprite p x=0 y=0 bmp=pic.bmp>\n</layer>\n");
     fs::create_directories(folder.Path("s/common"));
-    // Folders whose last change lies long back: redraws may go by what their listings showed.
-    auto settle = [&] {
-        for (const char* f : { "s", "s/f", "s/f/ui", "s/common" })
-            fs::last_write_time(
-                folder.Path(f), fs::file_time_type::clock::now() - std::chrono::hours(1));
-    };
     const ColorValue kWhite = kWhiteColor;
     struct Step {
         const char* what;
@@ -246,13 +248,48 @@ TEST_F(LayerScene, RedrawsFollowPicturesThatComeAndGoInFoldersLongUnchanged)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        settle();
+        Settle();
         scene->sink.info.clear();
         scene->renderer.DrawSingleLayer(scene->Layer("l"), D());
         EXPECT_EQ(Px(20, 5), step.colour);
         EXPECT_EQ(scene->sink.info.find("Unable to locate pic.bmp") != std::string::npos,
             step.colour == kWhite)
             << scene->sink.info;
+    }
+}
+
+TEST_F(LayerScene, RedrawsFollowSpriteDescriptorsThatChangeComeAndGo)
+{
+    // The stripe height the descriptor gives is the sprite's frame height.
+    namespace fs = std::filesystem;
+    Load("<layer l>\n<sprite k x=0 y=0 bmp=knob.spr>\n</layer>\n");
+    folder.Write("s/f/knob.bmp", fixture::SolidBmp(4, 40, qRgb(0, 0, 255)));
+    fs::create_directories(folder.Path("s/common"));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int height;
+    };
+    const Step steps[] = {
+        { "no descriptor: the whole strip", [] {}, 40 },
+        { "a descriptor beside the ui folder",
+            [&] { folder.Write("s/f/knob.spr", "Stripes=10\r\n"); }, 10 },
+        { "still", [] {}, 10 },
+        { "changed", [&] { folder.Write("s/f/knob.spr", "Stripes = 20\r\n"); }, 20 },
+        { "gone, one in common instead",
+            [&] {
+                fs::remove(folder.Path("s/f/knob.spr"));
+                folder.Write("s/common/knob.spr", "Stripes=5\r\n");
+            },
+            5 },
+        { "gone everywhere", [&] { fs::remove(folder.Path("s/common/knob.spr")); }, 40 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        Settle();
+        scene->renderer.DrawSingleLayer(scene->Layer("l"), D());
+        EXPECT_EQ(scene->Element("l", "k")->Height, step.height);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QImageWriter>
 
 #include <functional>
+#include <random>
 #include <thread>
 
 using fixture::At;
@@ -339,6 +340,152 @@ TEST(Blit, TransparentColourLeavesTheDestination)
     TransparentBlit(dest, -2147483647, 2147483647, 4, 4, source, 0, 0, kMagentaColor);
     TransparentBlit(dest, 0, 0, 4, 4, source, 0, 1000000, kMagentaColor);
     EXPECT_EQ(dest.Image(), before);
+}
+
+TEST(Surface, APictureHeldInPartCopiesAsItsWholePixelsDo)
+{
+    // A picture of 30 x 20 holding pixels in a part (one of them magenta), whole, reduced by
+    // three, or holding none: shown without its pixels made, copied plain and inverted onto a
+    // destination, it gives what the same picture made whole gives.
+    QImage part(7, 5, QImage::Format_RGB32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            part.setPixel(x, y, qRgb(20 * x, 30 * y, 0x0F)); // the inverse of (0, 255, 0) too
+    part.setPixel(2, 1, qRgb(255, 0, 255));
+    part.setPixel(3, 3, qRgb(255, 0, 255) ^ 0x00FFFFFFu); // turns transparent when inverted
+    struct Case {
+        const char* name;
+        QRect held;
+        int reduction;
+        QImage image;
+    };
+    const Case cases[] = {
+        { "a part", QRect(11, 6, 7, 5), 1, part },
+        { "reduced by three", QRect(4, 3, 19, 14), 3, part },
+        { "no pixels", QRect(), 1, QImage() },
+    };
+    struct Copy {
+        QPoint to;
+        QRect from;
+    };
+    const Copy copies[] = { { { 0, 0 }, { 0, 0, 30, 20 } }, { { -9, 4 }, { 5, 2, 20, 17 } },
+        { { 13, -3 }, { 12, 0, 9, 12 } } };
+    for (const Case& c : cases) {
+        SurfacePicture picture;
+        picture.size = QSize(30, 20);
+        picture.held = c.held;
+        picture.reduction = c.reduction;
+        picture.image = c.image;
+        picture.keyed = KeyedFromPicture(c.image);
+        for (bool invert : { false, true })
+            for (const Copy& copy : copies) {
+                SCOPED_TRACE(std::string(c.name) + (invert ? ", inverted" : ""));
+                DrawingSurface shown(0, 0, true);
+                DrawingSurface made(0, 0, true);
+                shown.SetPicture(picture);
+                made.SetPicture(picture.Whole());
+                ASSERT_NE(shown.ShownPicture(), nullptr);
+                EXPECT_EQ(shown.ScaleWidth(), 30);
+                EXPECT_EQ(shown.ScaleHeight(), 20);
+                for (DrawingSurface* s : { &shown, &made })
+                    if (invert)
+                        s->FillRect(0, 0, s->ScaleWidth(), s->ScaleHeight(), kWhiteColor, true);
+                EXPECT_EQ(shown.Pixel(12, 7), made.Pixel(12, 7));
+                EXPECT_EQ(shown.Pixel(0, 0), made.Pixel(0, 0));
+                std::vector<QImage> results;
+                for (DrawingSurface* s : { &shown, &made }) {
+                    DrawingSurface dest(24, 16);
+                    dest.FillRect(0, 0, 23, 15, ColorFromRgb(9, 9, 9));
+                    TransparentBlit(dest, copy.to.x(), copy.to.y(), copy.from.width(),
+                        copy.from.height(), *s, copy.from.x(), copy.from.y(), kMagentaColor);
+                    results.push_back(dest.Image());
+                }
+                EXPECT_EQ(results[0], results[1]);
+                EXPECT_EQ(shown.Image(), made.Image()); // made when asked for
+            }
+    }
+}
+
+TEST(Surface, RedrawsOverTheSamePicturePutBackWhatWasDrawnOn)
+{
+    // One surface shows the same background again and again, and copies pictures by their
+    // opaque runs; the other is given a fresh copy of the background each time and blends
+    // every pixel. After every redraw of random copies, lines and fills they must agree.
+    QImage background(120, 80, QImage::Format_RGB32);
+    SetSurfaceResolution(background);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x)
+            background.setPixel(x, y, qRgb(2 * x, 3 * y, (x * y) & 0xFF));
+    QImage button(30, 14, QImage::Format_RGB32);
+    button.fill(qRgb(40, 90, 200));
+    for (int k = 0; k < 3; ++k) // transparent corners, and a hole
+        for (int j = 0; j < 3 - k; ++j) {
+            button.setPixel(j, k, qRgb(255, 0, 255));
+            button.setPixel(29 - j, 13 - k, qRgb(255, 0, 255));
+        }
+    button.setPixel(15, 7, qRgb(255, 0, 255));
+    DrawingSurface withRuns(0, 0, true);
+    withRuns.SetPicture(SurfacePicture::Of(button));
+    ASSERT_NE(withRuns.KeyedRuns(), nullptr);
+    DrawingSurface blended(0, 0, true);
+    blended.SetPicture(button, KeyedFromPicture(button));
+    ASSERT_EQ(blended.KeyedRuns(), nullptr);
+
+    DrawingSurface again(120, 80);
+    DrawingSurface fresh(120, 80);
+    std::mt19937 random(7);
+    auto any
+        = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    QImage kept;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        again.ShowPixels(background);
+        fresh.ShowPixels(background.copy());
+        if (round == 3)
+            kept = again.Image(); // shared with someone: must never change under them
+        const int steps = any(0, 8);
+        for (int step = 0; step < steps; ++step) {
+            const int x = any(-40, 130);
+            const int y = any(-20, 90);
+            switch (any(0, 3)) {
+            case 0: {
+                const int sx = any(0, 10);
+                TransparentBlit(again, x, y, 30, 14, withRuns, sx, 0, kMagentaColor);
+                TransparentBlit(fresh, x, y, 30, 14, blended, sx, 0, kMagentaColor);
+                break;
+            }
+            case 1: {
+                const char* font = any(0, 1) ? "Verdana" : "tahoma";
+                const bool bold = any(0, 1) == 1;
+                const int size = any(6, 30);
+                for (DrawingSurface* s : { &again, &fresh }) {
+                    s->SetFontName(font);
+                    s->SetFontBold(bold);
+                    s->SetFontSize(size);
+                    s->SetForeColor(ColorFromRgb(250, 250, 10));
+                    s->CurrentX = x;
+                    s->CurrentY = y;
+                    s->Print("Wg \xC4 fy");
+                }
+                break;
+            }
+            case 2:
+                for (DrawingSurface* s : { &again, &fresh })
+                    s->FillRect(x, y, x + 9, y + 5, ColorFromRgb(9, 9, 9), step % 2 == 1);
+                break;
+            default:
+                for (DrawingSurface* s : { &again, &fresh })
+                    s->SetPixel(x, y, kRedColor);
+            }
+        }
+        ASSERT_EQ(again.Image(), fresh.Image());
+    }
+    EXPECT_GT(again.ShowsPutBack(), 0);
+    EXPECT_EQ(kept.pixel(0, 0), background.pixel(0, 0));
+    // Drawn on through the painter, whose strokes it cannot follow: shown whole again.
+    again.Painter().fillRect(QRect(50, 30, 4, 4), Qt::white);
+    again.ShowPixels(background);
+    EXPECT_EQ(again.Image(), background);
 }
 
 TEST(Surface, ExclusiveOrWithWhiteInverts)

@@ -298,7 +298,7 @@ TEST_F(PictureBrowserTest, ThumbnailsShowWhatThePreviewDecodes)
     };
 
     // The RL bitmap, 6 x 3, grown 13 times.
-    const QImage rl = DecodeSkinPicture(folder.Path("skin/800_480/rl.bmp")).picture->image;
+    const QImage rl = DecodeSkinPicture(folder.Path("skin/800_480/rl.bmp")).picture->Whole();
     const auto [rlThumb, rlDetail] = thumbnail("skin/800_480/rl.bmp");
     EXPECT_EQ(rlDetail, QString::fromUtf8("6 \u00d7 3"));
     ASSERT_EQ(rlThumb.size(), QSize(78, 39));
@@ -306,7 +306,7 @@ TEST_F(PictureBrowserTest, ThumbnailsShowWhatThePreviewDecodes)
     ExpectShows(rlThumb, rl, rl.rect(), 0, 0, 13);
 
     // The sprite: its three frames of 5 x 4 side by side, two to a row, grown 7 times.
-    const QImage strip = DecodeSkinPicture(folder.Path("skin/800_480/knob.bmp")).picture->image;
+    const QImage strip = DecodeSkinPicture(folder.Path("skin/800_480/knob.bmp")).picture->Whole();
     const auto [spriteThumb, spriteDetail] = thumbnail("skin/800_480/knob.spr");
     EXPECT_EQ(spriteDetail, QString::fromUtf8("5 \u00d7 4, 3 frames"));
     ASSERT_EQ(spriteThumb.size(), QSize(11 * 7, 9 * 7));
