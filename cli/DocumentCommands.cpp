@@ -2,7 +2,7 @@
 #include "Command.h"
 #include "DocumentLoading.h"
 #include "Json.h"
-#include "ValueResolver.h"
+#include "document/ChainResolver.h"
 #include "document/TemplateWriter.h"
 
 #include <cstdio>
@@ -33,10 +33,10 @@ std::vector<std::string> SplitNames(const std::string& list)
     return names;
 }
 
-void AppendElements(std::string& out, ValueResolver& resolver, const clsElements& list,
+void AppendElements(std::string& out, ManyValues& resolver, const clsElements& list,
     const std::vector<std::string>& resolve, int depth);
 
-void AppendElement(std::string& out, ValueResolver& resolver, const clsElement& e,
+void AppendElement(std::string& out, ManyValues& resolver, const clsElement& e,
     const std::vector<std::string>& resolve, int depth)
 {
     out += "{\"type\": ";
@@ -74,7 +74,7 @@ void AppendElement(std::string& out, ValueResolver& resolver, const clsElement& 
     out += '}';
 }
 
-void AppendElements(std::string& out, ValueResolver& resolver, const clsElements& list,
+void AppendElements(std::string& out, ManyValues& resolver, const clsElements& list,
     const std::vector<std::string>& resolve, int depth)
 {
     if (list.empty()) {
@@ -113,7 +113,7 @@ void Dump(const clsOvrinInterface& doc, const std::vector<std::string>& resolve)
         { "fonts", &doc.Fonts() },
         { "layers", &doc.Layers() },
     };
-    ValueResolver resolver(doc);
+    ManyValues resolver(doc);
     bool first = true;
     for (const auto& [name, list] : blocks) {
         out += first ? "\"" : ",\n \"";

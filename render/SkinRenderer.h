@@ -8,7 +8,7 @@
 #include "ImageReference.h"
 #include "PictureCache.h"
 #include "RenderSink.h"
-#include "ResolvedValues.h"
+#include "document/ChainResolver.h"
 #include "document/clsOvrinInterface.h"
 #include "paths/ApplicationValues.h"
 

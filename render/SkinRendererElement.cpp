@@ -2,9 +2,9 @@
 #include "SkinRenderer.h"
 
 #include "ElementValues.h"
-#include "ResolvedValues.h"
 #include "SkinFileLookup.h"
 #include "TransparentBlit.h"
+#include "document/ChainResolver.h"
 #include "document/Numbers.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 
 #include "ElementValues.h"
 #include "RLBitmap.h"
-#include "ResolvedValues.h"
 #include "SkinFileLookup.h"
 #include "SkinImage.h"
 #include "TransparentBlit.h"
+#include "document/ChainResolver.h"
 #include "document/NodeKeys.h"
 #include "document/Numbers.h"
 #include "paths/PathFunctions.h"

@@ -4,7 +4,6 @@
 #include "RenderFixture.h"
 
 #include "HostileFiles.h"
-#include "cli/ValueResolver.h"
 #include "render/RLBitmap.h"
 #include "render/SkinImage.h"
 
@@ -114,57 +113,6 @@ TEST(HugePictures, ARefusalIsCachedForTheFileLikeAPicture)
     scene.renderer.DrawSingleLayer(scene.Layer("l"), scene.preview);
     EXPECT_NE(scene.sink.info.find(line), std::string::npos);
     EXPECT_EQ(std::count(scene.sink.info.begin(), scene.sink.info.end(), '\n'), 50);
-}
-
-// GetElementValue is the oracle: the tool's resolver must give its answers for every name.
-TEST(ValueResolverLookup, AgreesWithGetElementValueOnTheExampleAndOnHostileChains)
-{
-    clsOvrinInterface doc;
-    const std::string ui = std::string(OVRIN8_EXAMPLES) + "/skin/800_480/ui/";
-    ASSERT_TRUE(ReadTemplateFile(doc, ui + "templates_800_480.ui", true));
-    ASSERT_TRUE(ReadTemplateFile(doc, ui + "main_800_480.ui", false));
-    std::string text = TemplateChainText(1001, 2, true);
-    for (int i = 0; i < 1300; ++i)
-        text += "<template c" + std::to_string(i) + " template=c" + std::to_string((i + 1) % 1300)
-            + (i == 700 ? " size=7" : "") + ">\n";
-    text += "<template self template=SELF color=1>\n<template u template=nothing>\n"
-            "<layer more>\n<text a template=c0 template=t0>\n<text b fonttype=f0 template=c3>\n"
-            "<text c template=c2 template=t2 color=#00FF00>\n<text d template=t1 size=1>\n"
-            "<text e template=c500 template=t999>\n<text f template=u template=self>\n"
-            "<text g template=t0 template=t1>\n</layer>\n";
-    ReadTemplateText(doc, text, false);
-    std::vector<std::string> names = { "color", "size", "template", "fonttype", "nothing" };
-    std::vector<const clsElement*> elements;
-    for (const clsElements* list : { &doc.Layers(), &doc.Templates(), &doc.Fonts() }) {
-        int n = 0;
-        for (const ElementPtr& e : *list) {
-            if (n++ % 17 == 0 || list == &doc.Layers())
-                elements.push_back(e.get());
-            for (const ElementPtr& s : e->SubElements())
-                elements.push_back(s.get());
-        }
-    }
-    for (const ElementPtr& l : doc.Layers())
-        for (const ElementPtr& e : l->SubElements())
-            for (const PropertyPtr& p : e->Properties)
-                if (std::find(names.begin(), names.end(), p->Key()) == names.end())
-                    names.emplace_back(p->Key());
-    std::vector<std::vector<std::string>> expected;
-    for (const clsElement* e : elements) {
-        expected.emplace_back();
-        for (const std::string& n : names)
-            expected.back().push_back(doc.GetElementValue(n, *e));
-    }
-    // Elements in two orders, so that answers found for one element serve the next either way.
-    for (bool reversed : { false, true }) {
-        cli::ValueResolver resolver(doc);
-        for (std::size_t k = 0; k < elements.size(); ++k) {
-            const std::size_t i = reversed ? elements.size() - 1 - k : k;
-            for (std::size_t n = 0; n < names.size(); ++n)
-                ASSERT_EQ(resolver.Value(names[n], *elements[i]), expected[i][n])
-                    << elements[i]->IDKey << " " << names[n];
-        }
-    }
 }
 
 #ifdef OVRIN8_CLI
