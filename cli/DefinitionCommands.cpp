@@ -7,10 +7,10 @@
 #include "SkinFolders.h"
 #include "document/TemplateReader.h"
 #include "document/TemplateWriter.h"
-#include "document/Text.h"
 #include "paths/OpenPlan.h"
 #include "paths/PathFunctions.h"
 #include "render/Uses.h"
+#include "text/Text.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "RenderIndexPages.h"
 
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 #include <QString>
 

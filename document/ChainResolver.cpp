@@ -14,13 +14,14 @@ void NoteCut(const ChainEnd& end, std::string_view referenceName, ChainCut* cut)
 void WalkInto(ResolvedChain& chain, const clsElements& definitions, const clsElement& start,
     std::string_view referenceName)
 {
-    const ChainEnd end = WalkChain(definitions, referenceName, &start, [&](const clsElement& d, int) {
-        for (std::int32_t i = 0; i < d.Properties.Count(); ++i) {
-            const clsProperty& p = d.Properties.At(static_cast<std::size_t>(i));
-            chain.values.Add(p.Key(), p.value, 0);
-        }
-        return true;
-    });
+    const ChainEnd end
+        = WalkChain(definitions, referenceName, &start, [&](const clsElement& d, int) {
+              for (std::int32_t i = 0; i < d.Properties.Count(); ++i) {
+                  const clsProperty& p = d.Properties.At(static_cast<std::size_t>(i));
+                  chain.values.Add(p.Key(), p.value, 0);
+              }
+              return true;
+          });
     NoteCut(end, referenceName, &chain.cut);
 }
 
@@ -120,8 +121,8 @@ std::string_view ResolvedValues::Value(std::string_view name) const
     return e ? e->value : std::string_view();
 }
 
-ManyValues::Reach ManyValues::From(const clsElements& definitions,
-    std::string_view referenceName, const clsElement* start, std::string_view name, Reaches& known)
+ManyValues::Reach ManyValues::From(const clsElements& definitions, std::string_view referenceName,
+    const clsElement* start, std::string_view name, Reaches& known)
 {
     // Walk forward, without the link limit, to a definition whose answer is known, one that holds
     // the name, the end of the chain or a definition met again; then every definition walked

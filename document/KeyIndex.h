@@ -4,7 +4,7 @@
 // the number of its items and the key at a 0-based position (`KeyCount`, `KeyAt`) and tells the
 // index about each change.
 
-#include "Text.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,7 +3,7 @@
 #include "PlatformFile.h"
 #include "PropertyArena.h"
 #include "TemplateTokenizer.h"
-#include "Text.h"
+#include "text/Text.h"
 
 #include <cstdio>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "FileReplace.h"
 #include "TemplateTokenizer.h"
-#include "Text.h"
+#include "text/Text.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "clsElement.h"
 
-#include "Text.h"
 #include "clsElements.h"
+#include "text/Text.h"
 
 clsElement::clsElement() = default;
 

@@ -1,17 +1,18 @@
 #include "grid/GridValues.h"
 
-#include "document/Numbers.h"
+#include "text/Cp1252Text.h"
+#include "text/Numbers.h"
 
 namespace GridValues {
 
 double LeadingNumber(const QString& text)
 {
-    return ::LeadingNumber(text.toStdString());
+    return ::LeadingNumber(BytesFromText(text));
 }
 
 bool IsNumeric(const QString& text)
 {
-    return ::IsNumeric(text.toStdString());
+    return ::IsNumeric(BytesFromText(text));
 }
 
 double Round(double value)

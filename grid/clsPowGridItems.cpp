@@ -2,7 +2,7 @@
 
 #include "grid/GridValues.h"
 
-#include "document/Numbers.h"
+#include "text/Numbers.h"
 
 #include <stdexcept>
 

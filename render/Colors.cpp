@@ -1,6 +1,6 @@
 #include "Colors.h"
 
-#include "document/Numbers.h"
+#include "text/Numbers.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "DrawingSurface.h"
 
-#include "Cp1252.h"
+#include "text/Cp1252Text.h"
 
 #include <QGlyphRun>
 #include <QTextLayout>

@@ -1,7 +1,7 @@
 #include "ElementValues.h"
 
-#include "document/Numbers.h"
-#include "document/Text.h"
+#include "text/Numbers.h"
+#include "text/Text.h"
 
 int ParseAlignment(std::string_view text, std::int16_t& offset, int defaultCode)
 {

@@ -2,9 +2,9 @@
 
 #include "SkinFileLookup.h"
 #include "SpriteDescriptor.h"
-#include "document/Numbers.h"
 #include "document/TemplateReader.h"
 #include "paths/PathFunctions.h"
+#include "text/Numbers.h"
 
 #include <cmath>
 #include <limits>

@@ -4,9 +4,9 @@
 #include "ImageReference.h"
 #include "SkinFileLookup.h"
 #include "SkinImage.h"
-#include "document/Numbers.h"
 #include "document/clsProperties.h"
 #include "paths/PathFunctions.h"
+#include "text/Numbers.h"
 
 SkinRenderer::SkinRenderer(
     const clsOvrinInterface& document, const ApplicationValues& values, RenderSink& sink)

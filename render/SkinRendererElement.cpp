@@ -5,7 +5,7 @@
 #include "SkinFileLookup.h"
 #include "TransparentBlit.h"
 #include "document/ChainResolver.h"
-#include "document/Numbers.h"
+#include "text/Numbers.h"
 
 #include <algorithm>
 #include <limits>

@@ -9,8 +9,8 @@
 #include "TransparentBlit.h"
 #include "document/ChainResolver.h"
 #include "document/NodeKeys.h"
-#include "document/Numbers.h"
 #include "paths/PathFunctions.h"
+#include "text/Numbers.h"
 
 #include <algorithm>
 

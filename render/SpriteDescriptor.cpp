@@ -1,7 +1,7 @@
 #include "SpriteDescriptor.h"
 
-#include "document/Numbers.h"
-#include "document/Text.h"
+#include "text/Numbers.h"
+#include "text/Text.h"
 
 namespace {
 

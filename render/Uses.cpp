@@ -8,8 +8,8 @@
 #include "document/NodeKeys.h"
 #include "document/TemplateReader.h"
 #include "document/TemplateWriter.h"
-#include "document/Text.h"
 #include "paths/PathFunctions.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <filesystem>

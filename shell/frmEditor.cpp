@@ -25,8 +25,8 @@
 #include "paths/OpenPlan.h"
 #include "paths/PathFunctions.h"
 #include "paths/Settings.h"
-#include "render/Cp1252.h"
 #include "render/FileStamp.h"
+#include "text/Cp1252Text.h"
 
 #include <QAction>
 #include <QApplication>

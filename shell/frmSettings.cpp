@@ -3,7 +3,7 @@
 #include "editing/PathText.h"
 #include "grid/PowGrid.h"
 #include "paths/PathFunctions.h"
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 #include <QPushButton>
 #include <QResizeEvent>

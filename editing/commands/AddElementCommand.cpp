@@ -1,6 +1,6 @@
 #include "AddElementCommand.h"
 
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 AddElementCommand::AddElementCommand(EditorDocument& document, ElementPtr parent, std::string name,
     std::string type, std::int32_t position)

@@ -1,6 +1,6 @@
 #include "AddPropertyCommand.h"
 
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 AddPropertyCommand::AddPropertyCommand(
     EditorDocument& document, ElementPtr owner, std::string name, std::string raw)

@@ -1,6 +1,6 @@
 #include "EditCommand.h"
 
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 QString EditCommand::Label(const clsElement& element)
 {

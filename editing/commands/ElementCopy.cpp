@@ -1,6 +1,6 @@
 #include "ElementCopy.h"
 
-#include "document/Numbers.h"
+#include "text/Numbers.h"
 
 #include <vector>
 

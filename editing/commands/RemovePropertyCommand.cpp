@@ -1,7 +1,7 @@
 #include "RemovePropertyCommand.h"
 
 #include "document/NodeKeys.h"
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 RemovePropertyCommand::RemovePropertyCommand(
     EditorDocument& document, ElementPtr owner, PropertyPtr property)

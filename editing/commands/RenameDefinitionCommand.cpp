@@ -1,6 +1,6 @@
 #include "RenameDefinitionCommand.h"
 
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 std::vector<Use> RenameDefinitionCommand::UsesOf(
     const EditorDocument& document, DefinitionKind kind, const clsElement& definition)

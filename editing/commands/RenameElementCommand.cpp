@@ -1,7 +1,7 @@
 #include "RenameElementCommand.h"
 
 #include "editing/properties/StoredText.h"
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 #include <algorithm>
 

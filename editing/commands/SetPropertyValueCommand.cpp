@@ -1,6 +1,6 @@
 #include "SetPropertyValueCommand.h"
 
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 SetPropertyValueCommand::SetPropertyValueCommand(
     EditorDocument& document, ElementPtr owner, PropertyPtr property, std::string raw)

@@ -12,8 +12,8 @@
 #include "editing/tree/ObjectTreeView.h"
 #include "grid/PowGrid.h"
 #include "paths/PathFunctions.h"
-#include "render/Cp1252.h"
 #include "render/ElementValues.h"
+#include "text/Cp1252Text.h"
 
 #include <QApplication>
 

@@ -8,7 +8,7 @@
 #include "editing/commands/GroupCommand.h"
 #include "editing/commands/PasteElementCommand.h"
 #include "editing/commands/RemoveElementCommand.h"
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

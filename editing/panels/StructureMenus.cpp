@@ -17,7 +17,7 @@
 #include "editing/properties/PropertyNames.h"
 #include "editing/properties/StoredText.h"
 #include "editing/properties/ValueEntry.h"
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 #include <QMenu>
 

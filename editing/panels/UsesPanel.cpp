@@ -5,7 +5,7 @@
 #include "editing/EditorDocument.h"
 #include "editing/PathText.h"
 #include "paths/PathFunctions.h"
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

@@ -3,7 +3,7 @@
 #include "PictureDelegate.h"
 #include "editing/PathText.h"
 #include "paths/PathFunctions.h"
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

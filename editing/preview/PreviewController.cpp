@@ -2,7 +2,7 @@
 
 #include "editing/EditorDocument.h"
 #include "editing/PreviewWidget.h"
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

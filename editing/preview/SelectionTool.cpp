@@ -4,12 +4,12 @@
 #include "SelectionMarks.h"
 #include "Snapping.h"
 #include "controls/MovableShape.h"
-#include "document/Numbers.h"
 #include "editing/EditorDocument.h"
 #include "editing/PreviewWidget.h"
 #include "editing/commands/GroupCommand.h"
 #include "editing/commands/MoveElementCommand.h"
 #include "render/ElementValues.h"
+#include "text/Numbers.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "PropertyNames.h"
 
-#include "document/Text.h"
 #include "document/clsOvrinInterface.h"
+#include "text/Text.h"
 
 #include <algorithm>
 #include <array>

@@ -9,10 +9,10 @@
 #include "grid/PowGrid.h"
 #include "paths/PathFunctions.h"
 #include "render/Colors.h"
-#include "render/Cp1252.h"
 #include "render/ImageReference.h"
 #include "render/RenderSink.h"
 #include "render/Uses.h"
+#include "text/Cp1252Text.h"
 
 #include <QHelpEvent>
 #include <QLabel>

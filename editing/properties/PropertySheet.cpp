@@ -7,7 +7,7 @@
 #include "editing/commands/GroupCommand.h"
 #include "editing/commands/SetStringValueCommand.h"
 #include "editing/properties/StoredText.h"
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 #include <unordered_set>
 

@@ -3,7 +3,7 @@
 #include "editing/EditorDialogs.h"
 #include "editing/EditorDocument.h"
 #include "editing/commands/SetStringValueCommand.h"
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 bool StoreTypedValue(EditorDocument& document, EditorDialogs& dialogs, const ElementPtr& owner,
     const PropertyPtr& property, const std::string& text, const QString& title)

@@ -1,7 +1,7 @@
 #include "DocumentTreeFilter.h"
 
 #include "DocumentTreeNode.h"
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include "editing/EditorDocument.h"
 #include "editing/ImageList.h"
 #include "editing/PathText.h"
-#include "render/Cp1252.h"
+#include "text/Cp1252Text.h"
 
 #include <QBrush>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The reader's tokenizer and tag words, on small texts.
 #include "DocumentDump.h"
 #include "document/TemplateReader.h"
-#include "document/Text.h"
+#include "text/Text.h"
 
 #include <gtest/gtest.h>
 

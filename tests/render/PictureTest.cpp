@@ -4,12 +4,12 @@
 #include "RenderFixture.h"
 
 #include "render/Colors.h"
-#include "render/Cp1252.h"
 #include "render/ImageReference.h"
 #include "render/RLBitmap.h"
 #include "render/SkinImage.h"
 #include "render/SpriteDescriptor.h"
 #include "render/TransparentBlit.h"
+#include "text/Cp1252Text.h"
 
 #include <QImageWriter>
 

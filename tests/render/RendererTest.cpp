@@ -2,9 +2,9 @@
 // the value reading helpers and the saturation of absurd numbers.
 #include "RenderFixture.h"
 
-#include "document/Numbers.h"
 #include "render/ElementValues.h"
 #include "render/RLBitmap.h"
+#include "text/Numbers.h"
 
 #include "HostileFiles.h"
 

@@ -1,5 +1,5 @@
 // The leading-number reading, the numeric test and rounding shared by every caller.
-#include "document/Numbers.h"
+#include "text/Numbers.h"
 
 #include <gtest/gtest.h>
 
