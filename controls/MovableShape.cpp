@@ -484,12 +484,11 @@ int MovableShape::HandleSidePixelsY() const
 
 void MovableShape::HandlePress(int index, QMouseEvent* event)
 {
-    Q_UNUSED(index);
     NotePointer(event->globalPosition());
     if (event->button() != Qt::LeftButton)
         return;
     mPressModifiers = event->modifiers();
-    BeginDrag(event->position());
+    BeginDrag(index, event->position());
 }
 
 void MovableShape::HandleMove(int index, QMouseEvent* event)
@@ -550,7 +549,7 @@ void MovableShape::mouseMoveEvent(QMouseEvent* event)
         if (travelled.manhattanLength() < QApplication::startDragDistance())
             return;
         bBodyDragging = true;
-        BeginDrag(mBodyPressInShape);
+        BeginDrag(8, mBodyPressInShape);
     }
     mDragModifiers = event->modifiers() | mPressModifiers;
     DragStep(8, event->position());
@@ -572,7 +571,7 @@ void MovableShape::mouseReleaseEvent(QMouseEvent* event)
     UpdateBodyCursor();
 }
 
-void MovableShape::BeginDrag(const QPointF& pixelsInPart)
+void MovableShape::BeginDrag(int index, const QPointF& pixelsInPart)
 {
     bMoved = false;
     const QPointF grab = PointerInContainerUnits(pixelsInPart);
@@ -581,6 +580,46 @@ void MovableShape::BeginDrag(const QPointF& pixelsInPart)
     sngGrabY = static_cast<float>(grab.y());
     lStartLeft = RoundToInt(Left());
     lStartTop = RoundToInt(Top());
+    mStartFrame = FrameRect();
+    if (index != 8)
+        mGrabInContainer = PointerInContainer(index, pixelsInPart);
+}
+
+QPointF MovableShape::PointerInContainer(int index, const QPointF& pixelsInHandle) const
+{
+    const QPoint handle = shpMove_[index]->pos();
+    return QPointF(Left() + mUnits.FromPixelsX(handle.x()), Top() + mUnits.FromPixelsY(handle.y()))
+        + PointerInContainerUnits(pixelsInHandle);
+}
+
+bool MovableShape::ResizesByHook(int index) const
+{
+    if (!mResizeSnap || index < 0 || index >= 8)
+        return false;
+    const bool horizontal = index != 1 && index != 6;
+    const bool vertical = index != 3 && index != 4;
+    return (horizontal && !mLockWidthResize) || (vertical && !mLockHeightResize);
+}
+
+QRectF MovableShape::ProposedFrame(int index, QPointF travel) const
+{
+    double left = mStartFrame.left();
+    double top = mStartFrame.top();
+    double right = mStartFrame.right();
+    double bottom = mStartFrame.bottom();
+    if (!mLockWidthResize) {
+        if (index == 0 || index == 3 || index == 5)
+            left += travel.x();
+        else if (index == 2 || index == 4 || index == 7)
+            right += travel.x();
+    }
+    if (!mLockHeightResize) {
+        if (index == 0 || index == 1 || index == 2)
+            top += travel.y();
+        else if (index == 5 || index == 6 || index == 7)
+            bottom += travel.y();
+    }
+    return { left, top, right - left, bottom - top };
 }
 
 void MovableShape::DragStep(int index, const QPointF& pixelsInPart)
@@ -589,11 +628,31 @@ void MovableShape::DragStep(int index, const QPointF& pixelsInPart)
         return;
     GuardFlag guard(bDraggingStep);
 
+    if (ResizesByHook(index)) {
+        // From the press on, so that what the hook held back is not lost on the way.
+        const QPointF travel = PointerInContainer(index, pixelsInPart) - mGrabInContainer;
+        if (!bMoved && travel.isNull())
+            return;
+        bMoved = true;
+        SetFrameRect(mResizeSnap(index, mStartFrame, ProposedFrame(index, travel), mDragModifiers));
+    } else if (!StepEdges(index, pixelsInPart)) {
+        return;
+    }
+
+    if (mRefObject) {
+        const double w = HandleWidthUnits();
+        const double h = HandleHeightUnits();
+        SetRefObjectGeometry(Left() + w, Top() + h, Width() - 2 * w, Height() - 2 * h);
+    }
+}
+
+bool MovableShape::StepEdges(int index, const QPointF& pixelsInPart)
+{
     const QPointF p = PointerInContainerUnits(pixelsInPart);
     const float x = static_cast<float>(p.x());
     const float y = static_cast<float>(p.y());
     if (x == sngGrabX && y == sngGrabY)
-        return;
+        return false;
     bMoved = true;
     const double dx = static_cast<double>(sngGrabX) - x;
     const double dy = static_cast<double>(sngGrabY) - y;
@@ -656,12 +715,7 @@ void MovableShape::DragStep(int index, const QPointF& pixelsInPart)
     default:
         break;
     }
-
-    if (mRefObject) {
-        const double w = HandleWidthUnits();
-        const double h = HandleHeightUnits();
-        SetRefObjectGeometry(Left() + w, Top() + h, Width() - 2 * w, Height() - 2 * h);
-    }
+    return true;
 }
 
 void MovableShape::EndDrag()

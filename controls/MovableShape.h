@@ -87,6 +87,13 @@ public:
     // it goes where the pointer takes it.
     using MoveSnap = std::function<QPointF(QPointF proposed, Qt::KeyboardModifiers keys)>;
     void SetMoveSnap(MoveSnap snap) { mMoveSnap = std::move(snap); }
+    // While an outer handle is dragged along a size that is not locked: the framed rectangle to
+    // show, given the one at the press and that rectangle with the handle's unlocked edges moved
+    // by the pointer's whole way since the press (its width or height may be negative), in the
+    // container's units. Unset, the handles change the control step by step.
+    using ResizeSnap = std::function<QRectF(
+        int handle, const QRectF& start, const QRectF& proposed, Qt::KeyboardModifiers keys)>;
+    void SetResizeSnap(ResizeSnap snap) { mResizeSnap = std::move(snap); }
 
     // The handle with the given index (0 to 8), or null.
     QWidget* shpMove(int index) const;
@@ -127,8 +134,16 @@ private:
     void HandleMove(int index, QMouseEvent* event);
     void HandleRelease(QMouseEvent* event);
     // The drag of a handle, or of the body as handle 8, from a pointer position inside it.
-    void BeginDrag(const QPointF& pixelsInPart);
+    void BeginDrag(int index, const QPointF& pixelsInPart);
     void DragStep(int index, const QPointF& pixelsInPart);
+    // The handles' own way: each step applies the pointer's movement since the last; false when
+    // the pointer is where it was.
+    bool StepEdges(int index, const QPointF& pixelsInPart);
+    // Whether the handle changes a size that is not locked, the resize hook deciding where.
+    bool ResizesByHook(int index) const;
+    QRectF ProposedFrame(int index, QPointF travel) const;
+    // The pointer in the container's units, from a position inside an outer handle.
+    QPointF PointerInContainer(int index, const QPointF& pixelsInHandle) const;
     void EndDrag();
     // Notes the pointer; true, with the event accepted, while the body is pressed.
     bool TakeBodyEvent(QMouseEvent* event);
@@ -175,6 +190,10 @@ private:
     Qt::KeyboardModifiers mDragModifiers;
     Qt::KeyboardModifiers mPressModifiers;
     MoveSnap mMoveSnap;
+    ResizeSnap mResizeSnap;
+    // At the press of an outer handle: the framed rectangle and the pointer, in container units.
+    QRectF mStartFrame;
+    QPointF mGrabInContainer;
 
     bool bBodyCursor = false; // the container shows the move pointer for us
     std::optional<QCursor> mContainerCursor;

@@ -103,6 +103,19 @@ public:
         mDisplacementX = dx;
         mDisplacementY = dy;
     }
+    // Draws one element with this x, y, w and h instead of its own values (null: none), so that
+    // the preview can follow a resize before the document changes.
+    struct Box {
+        double x = 0;
+        double y = 0;
+        double w = 0;
+        double h = 0;
+    };
+    void SetBoxOverride(const clsElement* element, const Box& box)
+    {
+        mBoxed = element;
+        mBox = box;
+    }
 
 private:
     class Composition;
@@ -161,6 +174,8 @@ private:
     std::unordered_set<const clsElement*> mDisplaced;
     std::int32_t mDisplacementX = 0;
     std::int32_t mDisplacementY = 0;
+    const clsElement* mBoxed = nullptr;
+    Box mBox;
 };
 
 // Marks one composition: the outermost drawing call starts the budgets afresh.

@@ -159,12 +159,14 @@ void SkinRenderer::DrawElement(
 
     // An element being dragged is drawn where the drag would put it.
     const bool displaced = !mDisplaced.empty() && mDisplaced.count(&E) > 0;
-    std::int64_t ax = R32(number("x") + ox + (displaced ? mDisplacementX : 0));
-    std::int64_t ay = R32(number("y") + oy + (displaced ? mDisplacementY : 0));
+    // One being resized, with the box the drag would give it.
+    const Box* box = mBoxed == &E ? &mBox : nullptr;
+    std::int64_t ax = R32((box ? box->x : number("x")) + ox + (displaced ? mDisplacementX : 0));
+    std::int64_t ay = R32((box ? box->y : number("y")) + oy + (displaced ? mDisplacementY : 0));
     E.XProperty = S32(ax);
     E.YProperty = S32(ay);
-    const std::int64_t w = R32(number("w"));
-    const std::int64_t h = R32(number("h"));
+    const std::int64_t w = R32(box ? box->w : number("w"));
+    const std::int64_t h = R32(box ? box->h : number("h"));
     std::int64_t boxW = w;
     std::int64_t boxH = h;
     std::int16_t hoff = 0;

@@ -110,11 +110,23 @@ void PreviewController::RequestRedraw()
 void PreviewController::DrawDisplaced(
     const std::vector<const clsElement*>& elements, int dx, int dy)
 {
-    const Selection& selection = mDocument.Selected();
     mRenderer.SetDisplacement(elements, dx, dy);
+    DrawLive();
+    mRenderer.SetDisplacement(nullptr, 0, 0);
+}
+
+void PreviewController::DrawResized(const clsElement& element, const SkinRenderer::Box& box)
+{
+    mRenderer.SetBoxOverride(&element, box);
+    DrawLive();
+    mRenderer.SetBoxOverride(nullptr, {});
+}
+
+void PreviewController::DrawLive()
+{
+    const Selection& selection = mDocument.Selected();
     mQuietInfo = true;
     mRenderer.RefreshPreview(selection.Layer(), selection.Element(), mPreview.Surface());
     mQuietInfo = false;
-    mRenderer.SetDisplacement(nullptr, 0, 0);
     mPreview.ShowSurface();
 }

@@ -34,6 +34,8 @@ public:
     // Draws the selection with elements moved by dx, dy (a drag in progress); what was reported
     // by the last drawing stays in the information box.
     void DrawDisplaced(const std::vector<const clsElement*>& elements, int dx, int dy);
+    // Draws the selection with one element given another x, y, w and h (a resize in progress).
+    void DrawResized(const clsElement& element, const SkinRenderer::Box& box);
     // The drag ended: what the document holds is drawn once the event loop turns (moved, or
     // back where it was when the move was refused or changed nothing).
     void EndDisplacement() { RequestRedraw(); }
@@ -52,6 +54,8 @@ private:
     void SetStatusPanel(std::string_view text) override;
     void SetBusy(bool busy) override;
     void DrawSelectedNode();
+    // A drawing while the pointer drags: the information box keeps what the last one reported.
+    void DrawLive();
     void Finish();
 
     EditorDocument& mDocument;

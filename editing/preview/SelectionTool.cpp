@@ -8,6 +8,7 @@
 #include "editing/PreviewWidget.h"
 #include "editing/commands/GroupCommand.h"
 #include "editing/commands/MoveElementCommand.h"
+#include "editing/commands/ResizeElementCommand.h"
 #include "render/ElementValues.h"
 #include "text/Numbers.h"
 
@@ -31,11 +32,39 @@ struct SelectionTool::SnapState {
     bool snapped = false; // offset holds what the last step gave
 };
 
+// A resize by the handles, from the press on (template pixels). The sizes are as wide as a
+// file may hold them, so that a drag never overflows.
+struct SelectionTool::ResizeState {
+    struct Box {
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        std::int64_t w = 0;
+        std::int64_t h = 0;
+        bool operator==(const Box&) const = default;
+    };
+    ElementPtr element;
+    Box box; // x, y, w and h at the press
+    QRect drawn; // what was drawn at the press: the frame
+    Box now; // the box the drag gives so far
+    Box shown; // the box the preview shows
+    bool resizing = false; // a handle has been dragged along a size
+};
+
 namespace {
 
 QString MoveText(std::size_t count)
 {
     return QStringLiteral("Move %1 elements").arg(count);
+}
+
+// The outer handles that change the width (the left and right ones) and the height.
+bool Horizontal(int handle)
+{
+    return handle != 1 && handle != 6;
+}
+bool Vertical(int handle)
+{
+    return handle != 3 && handle != 4;
 }
 
 } // namespace
@@ -80,6 +109,9 @@ SelectionTool::SelectionTool(EditorDocument& document, PreviewController& contro
             handle->installEventFilter(this);
     tool.SetMoveSnap(
         [this](QPointF proposed, Qt::KeyboardModifiers keys) { return SnapDrag(proposed, keys); });
+    tool.SetResizeSnap(
+        [this](int handle, const QRectF& start, const QRectF& proposed,
+            Qt::KeyboardModifiers keys) { return ResizeDrag(handle, start, proposed, keys); });
     connect(&tool, &MovableShape::StartMove, this, &SelectionTool::StartMove);
     connect(&tool, &MovableShape::Change, this, &SelectionTool::Change);
     connect(
@@ -174,12 +206,44 @@ void SelectionTool::PositionMovingTool()
     // The frame stands in the preview's pixels, whatever its zoom.
     const QRect box
         = mPreview.ToWidget(QRect(element->X, element->y, element->Width, element->Height));
+    SetUpHandles(*element, selection.Elements().size());
     mTool.setVisible(!mLockMove);
     mTool.SetFrameRect(QRectF(box));
     mTool.raise();
     // What was clicked in the preview stays under the pointer.
     if (selection.LastOrigin() != Selection::Origin::Preview)
         ScrollIntoView(box);
+}
+
+void SelectionTool::SetUpHandles(const clsElement& element, std::size_t selected)
+{
+    const clsOvrinInterface& doc = mDocument.Document();
+    const bool alone = selected <= 1;
+    mResizesWidth = alone && !doc.GetElementValue("w", element).empty();
+    mResizesHeight = alone && !doc.GetElementValue("h", element).empty();
+    mTool.SetLockWidthResize(!mResizesWidth);
+    mTool.SetLockHeightResize(!mResizesHeight);
+    QString why;
+    if (!alone) {
+        why = QStringLiteral("Several elements selected: the handles move them");
+    } else if (!mResizesWidth && !mResizesHeight) {
+        const QString by = element.IsList() ? QStringLiteral("its cells")
+            : !doc.GetElementValue("bmp", element).empty()
+                || !doc.GetElementValue("iconspr", element).empty()
+            ? QStringLiteral("its picture")
+            : QStringLiteral("its text");
+        why = QStringLiteral("Sized by %1: the handles move it").arg(by);
+    }
+    for (int i = 0; i < 8; ++i) {
+        const bool resizes = (Horizontal(i) && mResizesWidth) || (Vertical(i) && mResizesHeight);
+        QString tip;
+        if (!resizes && !why.isEmpty())
+            tip = why;
+        else if (!resizes)
+            tip = Horizontal(i) ? QStringLiteral("No w: its width is what it draws")
+                                : QStringLiteral("No h: its height is what it draws");
+        mTool.shpMove(i)->setToolTip(tip);
+    }
 }
 
 void SelectionTool::ScrollIntoView(const QRect& widgetRect)
@@ -357,6 +421,153 @@ void SelectionTool::StartMove()
         mDragBase.emplace_back(e, QPoint(e->XProperty, e->YProperty));
     PrepareSnap(moving);
     mSnap->start = QPointF(mTool.pos());
+    mResize.reset();
+    if (moving.size() == 1 && (mResizesWidth || mResizesHeight)) {
+        const ElementPtr& e = moving.front();
+        const clsOvrinInterface& doc = mDocument.Document();
+        // Read as the renderer reads them, wherever they come from.
+        const auto size = [&](std::string_view name) {
+            return RoundToInt<std::int64_t>(LeadingNumber(doc.GetElementValue(name, *e)));
+        };
+        mResize = std::make_unique<ResizeState>();
+        mResize->element = e;
+        mResize->box = { e->XProperty, e->YProperty, size("w"), size("h") };
+        mResize->drawn = QRect(e->X, e->y, e->Width, e->Height);
+        mResize->now = mResize->box;
+        mResize->shown = mResize->box;
+    }
+}
+
+QRectF SelectionTool::ResizeDrag(
+    int handle, const QRectF& start, const QRectF& proposed, Qt::KeyboardModifiers keys)
+{
+    if (!mResize || !mDragging)
+        return start;
+    ResizeState& r = *mResize;
+    r.resizing = true;
+    const double scale = mPreview.Scale();
+    const auto pixels = [scale](double widget) { return std::llround(widget / scale); };
+    const bool left = mResizesWidth && (handle == 0 || handle == 3 || handle == 5);
+    const bool right = mResizesWidth && (handle == 2 || handle == 4 || handle == 7);
+    const bool top = mResizesHeight && (handle == 0 || handle == 1 || handle == 2);
+    const bool bottom = mResizesHeight && (handle == 5 || handle == 6 || handle == 7);
+    std::int64_t dl = left ? pixels(proposed.left() - start.left()) : 0;
+    std::int64_t dr = right ? pixels(proposed.right() - start.right()) : 0;
+    std::int64_t dt = top ? pixels(proposed.top() - start.top()) : 0;
+    std::int64_t db = bottom ? pixels(proposed.bottom() - start.bottom()) : 0;
+
+    // The edges that move snap as what is drawn snaps in a move.
+    const QRect& f = r.drawn;
+    const std::int64_t frameLeft = f.x();
+    const std::int64_t frameTop = f.y();
+    const std::int64_t frameRight = frameLeft + f.width();
+    const std::int64_t frameBottom = frameTop + f.height();
+    std::vector<int> guidesX;
+    std::vector<int> guidesY;
+    if (mSnap && mSnapping && !(keys & Qt::AltModifier)) {
+        const double tolerance = 5.0 / scale;
+        const auto snap = [&](bool moves, std::int64_t& d, std::int64_t edge,
+                              const std::vector<int>& targets, std::vector<int>& guides) {
+            if (!moves)
+                return;
+            const int line = Saturate<int>(edge + d);
+            if (const auto s = SnapLine(line, targets, mSnap->targets.grid, tolerance)) {
+                d += s->correction;
+                guides.push_back(s->target);
+            }
+        };
+        snap(left, dl, frameLeft, mSnap->targets.xs, guidesX);
+        snap(right, dr, frameRight, mSnap->targets.xs, guidesX);
+        snap(top, dt, frameTop, mSnap->targets.ys, guidesY);
+        snap(bottom, db, frameBottom, mSnap->targets.ys, guidesY);
+    }
+    // At least 1 x 1.
+    const ResizeState::Box& b = r.box;
+    if (left)
+        dl = std::min(dl, b.w - 1);
+    if (right)
+        dr = std::max(dr, 1 - b.w);
+    if (top)
+        dt = std::min(dt, b.h - 1);
+    if (bottom)
+        db = std::max(db, 1 - b.h);
+    // Shift: the size that changed the more leads (the dragged one on an edge handle); the other
+    // keeps the proportion, moving the edge the handle holds, else the far one.
+    if ((keys & Qt::ShiftModifier) && mResizesWidth && mResizesHeight && b.w > 0 && b.h > 0) {
+        const double w = static_cast<double>(b.w + dr - dl);
+        const double h = static_cast<double>(b.h + db - dt);
+        const double w0 = static_cast<double>(b.w);
+        const double h0 = static_cast<double>(b.h);
+        const bool corner = Horizontal(handle) && Vertical(handle);
+        const bool widthLeads
+            = corner ? std::abs(w / w0 - 1) >= std::abs(h / h0 - 1) : !Vertical(handle);
+        const auto follow = [](double ratio, std::int64_t from, bool held, std::int64_t& dNear,
+                                std::int64_t& dFar, std::vector<int>& guides) {
+            const std::int64_t wanted
+                = std::max<std::int64_t>(1, std::llround(ratio * static_cast<double>(from)));
+            if (held)
+                dNear = from - wanted;
+            else
+                dFar = wanted - from;
+            guides.clear(); // what follows snaps to nothing
+        };
+        if (widthLeads)
+            follow(w / w0, b.h, top, dt, db, guidesY);
+        else
+            follow(h / h0, b.w, left, dl, dr, guidesX);
+    }
+    r.now = { b.x + dl, b.y + dt, b.w + dr - dl, b.h + db - dt };
+    mMarks->SetGuides(
+        QList<int>(guidesX.begin(), guidesX.end()), QList<int>(guidesY.begin(), guidesY.end()));
+    Q_EMIT DistancesText(QStringLiteral("x %1  y %2  w %3  h %4")
+                             .arg(r.now.x)
+                             .arg(r.now.y)
+                             .arg(r.now.w)
+                             .arg(r.now.h));
+    // A move of the pointer within one template pixel draws nothing anew.
+    if (!(r.now == r.shown)) {
+        r.shown = r.now;
+        mController.DrawResized(*r.element,
+            { static_cast<double>(r.now.x), static_cast<double>(r.now.y),
+                static_cast<double>(r.now.w), static_cast<double>(r.now.h) });
+    }
+
+    // The frame moves its edges with the box's; one narrower than the box stops at its far edge.
+    std::int64_t fl = frameLeft + dl;
+    std::int64_t fr = frameRight + dr;
+    std::int64_t ft = frameTop + dt;
+    std::int64_t fb = frameBottom + db;
+    if (fr < fl && left)
+        fl = fr;
+    else if (fr < fl)
+        fr = fl;
+    if (fb < ft && top)
+        ft = fb;
+    else if (fb < ft)
+        fb = ft;
+    const QPoint from = mPreview.ToWidget(QPoint(Saturate<int>(fl), Saturate<int>(ft)));
+    const QPoint to = mPreview.ToWidget(QPoint(Saturate<int>(fr), Saturate<int>(fb)));
+    return QRectF(QPointF(from), QPointF(to));
+}
+
+void SelectionTool::EndResize()
+{
+    const std::unique_ptr<ResizeState> r = std::move(mResize);
+    mDragging = false;
+    EndSnap();
+    std::vector<ResizeElementCommand::Value> values;
+    const auto changed = [&](const char* name, std::int64_t from, std::int64_t to) {
+        if (from != to)
+            values.push_back({ name, to });
+    };
+    changed("x", r->box.x, r->now.x);
+    changed("y", r->box.y, r->now.y);
+    changed("w", r->box.w, r->now.w);
+    changed("h", r->box.h, r->now.h);
+    auto resize = std::make_unique<ResizeElementCommand>(mDocument, r->element, values);
+    if (resize->Changes())
+        mDocument.Submit(std::move(resize), QStringLiteral("Resize"));
+    mController.EndDisplacement();
 }
 
 bool SelectionTool::eventFilter(QObject* watched, QEvent* event)
@@ -387,7 +598,8 @@ bool SelectionTool::eventFilter(QObject* watched, QEvent* event)
     }
     // While the tool is dragged, the preview shows the elements where the release would put
     // them.
-    if (watched == &mTool && type == QEvent::Move && mDragging && !mDragBase.empty()) {
+    if (watched == &mTool && type == QEvent::Move && mDragging && !mDragBase.empty()
+        && !(mResize && mResize->resizing)) {
         const QPoint offset
             = mSnap && mSnap->snapped ? mSnap->offset : TemplateOffset(mTool.pos() - mDragStart);
         std::vector<const clsElement*> moving;
@@ -404,6 +616,11 @@ void SelectionTool::Change(int, int, int, int, int offsetX, int offsetY)
         mDragging = false;
         return;
     }
+    if (mResize && mResize->resizing && mDragging) {
+        EndResize();
+        return;
+    }
+    mResize.reset();
     // The live frames drew the elements elsewhere: the move starts where they stood before.
     std::vector<std::pair<ElementPtr, QPoint>> bases = mDragBase;
     if (!mDragging || bases.empty()) {

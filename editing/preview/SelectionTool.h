@@ -3,7 +3,8 @@
 // or Shift with a click adding or taking away an element, a rubber band drawn from an empty spot,
 // the pointer position in the status bar, the frame placed on the current element after each
 // drawing and the marks of the others, the drag that the preview follows live and that changes
-// the document once, at the release, for every selected element, and the arrow keys' nudges.
+// the document once, at the release, for every selected element, the resize of one element with
+// a w or h by the outer handles, and the arrow keys' nudges.
 
 #include <QObject>
 #include <QPoint>
@@ -86,6 +87,15 @@ private:
     void ShowDistances(const QRect& box);
     void EndSnap();
     void Change(int left, int top, int width, int height, int offsetX, int offsetY);
+    // Which sizes the handles of the framed element change (those it has a w or h for, when it
+    // is selected alone), and the tool tips of those that only move it, saying why.
+    void SetUpHandles(const clsElement& element, std::size_t selected);
+    // Where the frame goes while a handle resizes the element: the moving edges snapped, the box
+    // kept at 1 x 1 at least and, with Shift, to its proportions; the preview follows.
+    QRectF ResizeDrag(
+        int handle, const QRectF& start, const QRectF& proposed, Qt::KeyboardModifiers keys);
+    // The release of a resize: one step with the values the drag changed.
+    void EndResize();
 
     EditorDocument& mDocument;
     PreviewController& mController;
@@ -102,6 +112,10 @@ private:
     int mGridStep = 0; // when the grid is shown
     struct SnapState;
     std::unique_ptr<SnapState> mSnap;
+    bool mResizesWidth = false;
+    bool mResizesHeight = false;
+    struct ResizeState;
+    std::unique_ptr<ResizeState> mResize; // from the press on a frame that resizes
     // A press on an empty spot that may become a rubber band (preview pixels of the widget).
     bool mBandPressed = false;
     bool mBanding = false;

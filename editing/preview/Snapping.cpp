@@ -83,6 +83,15 @@ SnapResult Snap(const QRect& box, int dx, int dy, const SnapTargets& targets, do
     return r;
 }
 
+std::optional<LineSnap> SnapLine(
+    int line, const std::vector<int>& targets, int grid, double tolerance)
+{
+    const auto best = Nearest({ line }, targets, grid, tolerance);
+    if (!best)
+        return std::nullopt;
+    return LineSnap { best->first, best->second };
+}
+
 SnapResult SnapNudge(const QRect& box, int dx, int dy, const SnapTargets& targets)
 {
     // The nearest target strictly ahead of a line and no further than the step.

@@ -5,6 +5,7 @@
 
 #include <QRect>
 
+#include <optional>
 #include <vector>
 
 struct SnapTargets {
@@ -27,6 +28,15 @@ SnapTargets TargetsOf(const std::vector<QRect>& others, QSize background, int gr
 // nearest target within `tolerance` of where (dx, dy) would put it; an axis with none keeps its
 // offset.
 SnapResult Snap(const QRect& box, int dx, int dy, const SnapTargets& targets, double tolerance);
+
+// For an edge that a resize moves: the correction that brings it onto the nearest target or grid
+// line within `tolerance`, and that line; none when there is none.
+struct LineSnap {
+    int correction = 0;
+    int target = 0;
+};
+std::optional<LineSnap> SnapLine(
+    int line, const std::vector<int>& targets, int grid, double tolerance);
 
 // For a nudge: the offset stops at the first target that the box's edges or centres meet on the
 // way (a target is never stepped over), else it is the whole step.

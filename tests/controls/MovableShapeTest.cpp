@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -693,3 +695,59 @@ TEST_F(MovableShapeOutsideTest, HandlesOutsidePersistsWithItsDefault)
 }
 
 } // namespace
+
+TEST_F(MovableShapeOutsideTest, AResizeHookGetsThePointersWholeWayAndPlacesTheFrame)
+{
+    // The host keeps the right edge on multiples of ten: the frame is often not where the
+    // pointer took it, and the next step must not build on where the frame stands.
+    std::vector<QRectF> proposed;
+    shape->SetResizeSnap(
+        [&](int handle, const QRectF& start, const QRectF& p, Qt::KeyboardModifiers) {
+            EXPECT_EQ(handle, 4);
+            EXPECT_EQ(start, QRectF(100, 80, 60, 40));
+            proposed.push_back(p);
+            QRectF shown = p;
+            shown.setRight(std::round(p.right() / 10) * 10);
+            return shown;
+        });
+    QSignalSpy change(shape, &MovableShape::Change);
+    pointer->Drag(HandlePoint(4), { { 5, 0 }, { 12, 0 }, { 16, 3 } });
+    ASSERT_EQ(proposed.size(), 3u);
+    EXPECT_EQ(proposed[0], QRectF(100, 80, 65, 40));
+    EXPECT_EQ(proposed[1], QRectF(100, 80, 72, 40));
+    EXPECT_EQ(proposed[2], QRectF(100, 80, 76, 40)); // an edge handle: the height stays
+    EXPECT_EQ(Frame(), QRect(100, 80, 80, 40));
+    ExpectChange(change, { 100, 80, 80, 40 }, 0, 0);
+}
+
+TEST_F(MovableShapeOutsideTest, AResizeHookIsAskedOnlyAlongSizesThatAreNotLocked)
+{
+    const struct {
+        int handle;
+        bool lockWidth;
+        bool lockHeight;
+        bool asked;
+        QRect frame; // after a drag of 6 right and 4 down
+    } rows[] = {
+        { 7, false, false, true, { 100, 80, 66, 44 } },
+        { 0, false, true, true, { 106, 80, 54, 40 } }, // the locked height neither moves nor grows
+        { 1, false, true, false, { 100, 84, 60, 40 } }, // the handles' own way: it moves
+        { 0, true, true, false, { 106, 84, 60, 40 } },
+        { 7, true, true, false, { 100, 80, 60, 40 } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message()
+            << "handle " << row.handle << " locks " << row.lockWidth << row.lockHeight);
+        shape->SetFrameRect(QRectF(100, 80, 60, 40));
+        shape->SetLockWidthResize(row.lockWidth);
+        shape->SetLockHeightResize(row.lockHeight);
+        int asked = 0;
+        shape->SetResizeSnap([&](int, const QRectF&, const QRectF& p, Qt::KeyboardModifiers) {
+            ++asked;
+            return p;
+        });
+        pointer->Drag(HandlePoint(row.handle), { { 3, 2 }, { 6, 4 } });
+        EXPECT_EQ(asked > 0, row.asked);
+        EXPECT_EQ(Frame(), row.frame);
+    }
+}
