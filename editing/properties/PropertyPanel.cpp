@@ -118,6 +118,24 @@ bool PropertyPanel::Concerns(const clsElement* element) const
     return false;
 }
 
+namespace {
+
+// How the grid shows and edits a row's value.
+int ValueType(const PropertyRow& row)
+{
+    switch (row.type->editor) {
+    case ValueEditor::TemplateList:
+    case ValueEditor::FontList:
+        return pgRowList;
+    case ValueEditor::WholeNumber:
+        return pgWholeNumber;
+    default:
+        return pgText;
+    }
+}
+
+} // namespace
+
 void PropertyPanel::ShowValue(PowGridItem& item, const PropertyRow& row)
 {
     if (!row.IsValue())
@@ -127,6 +145,8 @@ void PropertyPanel::ShowValue(PowGridItem& item, const PropertyRow& row)
         bool mixed = false;
         for (const auto& [e, p] : row.members)
             mixed = mixed || p->value != row.members.front().second->value;
+        // The word shows as it is: a number or list cell would show it as unreadable.
+        item.SetDataType(kColumnValue, mixed ? pgText : ValueType(row));
         if (mixed) {
             item.SetLockEdit(false);
             item.SetCellText(kColumnValue, QStringLiteral("mixed"));
@@ -154,14 +174,14 @@ void PropertyPanel::ShowRow(PowGridItem& item, const PropertyRow& row)
     case ValueEditor::FontList:
         FillChoices(item.ComboList(kColumnValue),
             row.type->editor == ValueEditor::TemplateList ? doc.Templates() : doc.Fonts());
-        item.SetDataType(kColumnValue, pgRowList);
+        item.SetDataType(kColumnValue, ValueType(row));
         break;
     case ValueEditor::Color:
     case ValueEditor::Picture:
         item.SetCellText(kColumnButton, QStringLiteral("..."));
         break;
     case ValueEditor::WholeNumber:
-        item.SetDataType(kColumnValue, pgWholeNumber);
+        item.SetDataType(kColumnValue, ValueType(row));
         break;
     case ValueEditor::Text:
         break;

@@ -108,6 +108,8 @@ TEST_F(SeveralElements, OneValueTypedForAllIsOneStep)
         names.push_back(std::string(row.property->Key()));
     EXPECT_EQ(names, (std::vector<std::string> { "x", "y", "bmp", "z" }));
     EXPECT_EQ(widgets->pgrProperty->Items()->Item(Row("z"))->CellText(1), Q("mixed"));
+    // Shown as the word, not as a number the cell cannot read.
+    EXPECT_EQ(widgets->pgrProperty->Items()->Item(Row("z"))->DataType(1), pgText);
     EXPECT_EQ(widgets->pgrProperty->Items()->Item(Row("bmp"))->CellText(1), Q("box.bmp"));
     TypeValue("z", "7");
     for (const char* e : { "a", "b", "c" })
@@ -115,6 +117,7 @@ TEST_F(SeveralElements, OneValueTypedForAllIsOneStep)
     EXPECT_EQ(document.UndoStack().count(), 1);
     EXPECT_EQ(document.UndoStack().undoText(), Q("Set z of 3 elements"));
     EXPECT_EQ(widgets->pgrProperty->Items()->Item(Row("z"))->CellText(1), Q("7"));
+    EXPECT_EQ(widgets->pgrProperty->Items()->Item(Row("z"))->DataType(1), pgWholeNumber);
     document.UndoStack().undo();
     Settle();
     EXPECT_EQ(Text(), original);
