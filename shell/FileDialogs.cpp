@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,30 @@ std::optional<QString> ToolkitDialogs::InputBox(
     return text;
 }
 
+namespace {
+
+// Offers a line edit's whole list of completions when it gets the keyboard empty (not when its
+// list closes and gives the keyboard back).
+class ShowAllOnFocus : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && event->type() == QEvent::FocusIn
+            && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            QTimer::singleShot(0, edit, [edit] {
+                QCompleter* completer = edit->completer();
+                if (completer && edit->hasFocus() && edit->text().isEmpty()) {
+                    completer->setCompletionPrefix(QString());
+                    completer->complete();
+                }
+            });
+        return false;
+    }
+};
+
+} // namespace
+
 std::optional<QString> ToolkitDialogs::InputName(const QString& prompt, const QString& title,
     const QString& preset, const QStringList& suggestions)
 {
@@ -113,13 +138,9 @@ std::optional<QString> ToolkitDialogs::InputName(const QString& prompt, const QS
     completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setMaxVisibleItems(12);
     name->setCompleter(completer);
-    // Before anything is typed the whole list shows, to be browsed.
-    QTimer::singleShot(0, name, [name, completer] {
-        if (name->text().isEmpty() && name->hasFocus()) {
-            completer->setCompletionPrefix(QString());
-            completer->complete();
-        }
-    });
+    // Before anything is typed the whole list shows, to be browsed, once the box has the keyboard.
+    ShowAllOnFocus showAll;
+    name->installEventFilter(&showAll);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return name->text();

@@ -140,13 +140,14 @@ void PropertyPanel::ShowValue(PowGridItem& item, const PropertyRow& row)
 {
     if (!row.IsValue())
         return;
-    if (row.kind == PropertyRow::Kind::Shared) {
-        // Values that differ show as "mixed", dimmed; typing gives them all one value.
-        bool mixed = false;
+    // Values that differ show as the word "mixed", which a number or list cell could not show.
+    bool mixed = false;
+    if (row.kind == PropertyRow::Kind::Shared)
         for (const auto& [e, p] : row.members)
             mixed = mixed || p->value != row.members.front().second->value;
-        // The word shows as it is: a number or list cell would show it as unreadable.
-        item.SetDataType(kColumnValue, mixed ? pgText : ValueType(row));
+    item.SetDataType(kColumnValue, mixed ? pgText : ValueType(row));
+    if (row.kind == PropertyRow::Kind::Shared) {
+        // Dimmed; typing gives them all one value.
         if (mixed) {
             item.SetLockEdit(false);
             item.SetCellText(kColumnValue, QStringLiteral("mixed"));
@@ -174,15 +175,12 @@ void PropertyPanel::ShowRow(PowGridItem& item, const PropertyRow& row)
     case ValueEditor::FontList:
         FillChoices(item.ComboList(kColumnValue),
             row.type->editor == ValueEditor::TemplateList ? doc.Templates() : doc.Fonts());
-        item.SetDataType(kColumnValue, ValueType(row));
         break;
     case ValueEditor::Color:
     case ValueEditor::Picture:
         item.SetCellText(kColumnButton, QStringLiteral("..."));
         break;
     case ValueEditor::WholeNumber:
-        item.SetDataType(kColumnValue, ValueType(row));
-        break;
     case ValueEditor::Text:
         break;
     }
