@@ -84,6 +84,11 @@ public:
     // The CLI's preview takes the size of the background it draws.
     bool bFitToBackground = false;
 
+    // While the caller knows that neither the document nor the skin's files change (the frames
+    // of a drag), each composition keeps the values resolved and the files probed by the one
+    // before; a composition after the hold is released starts afresh.
+    void HoldBetweenCompositions(bool hold) { mHeld = hold; }
+
     // Draws one element moved by dx, dy wherever it is drawn (null: none), so that the preview
     // can follow a drag before the document changes.
     void SetDisplacement(const clsElement* element, std::int32_t dx, std::int32_t dy)
@@ -136,6 +141,7 @@ private:
     const ApplicationValues& mValues;
     RenderSink& mSink;
     PictureCache mCache;
+    bool mHeld = false; // see HoldBetweenCompositions
     ProbeMemo mProbes; // emptied when a composition starts
     ResolvedChains mChains; // emptied when a composition starts
     // The values of each element drawn, resolved once a composition (its depth is read before it
@@ -190,9 +196,11 @@ public:
             mRenderer.mNestingReported = false;
             mRenderer.mBudgetReported = false;
             mRenderer.mLayersBeingDrawn.clear();
-            mRenderer.mProbes.Clear();
-            mRenderer.mChains.Clear();
-            mRenderer.mValuesOf.clear();
+            if (!mRenderer.mHeld) {
+                mRenderer.mProbes.Clear();
+                mRenderer.mChains.Clear();
+                mRenderer.mValuesOf.clear();
+            }
             ++mRenderer.mCompositions;
             const ApplicationValues& v = mRenderer.mValues;
             ApplicationValues& was = mRenderer.mReferencesFor;

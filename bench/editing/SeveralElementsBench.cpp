@@ -1,5 +1,6 @@
 // Frames of the preview while many elements are handled at once, each against a plain redraw of
-// the same layer measured in the same run (goal: every frame under 4 ms):
+// the same layer measured in the same run (goal: every frame under 4 ms), on a layer of 2,000
+// texts and on one of 2,000 small pictures of the example skin:
 // - a rubber band drawn over a layer of 2,000 elements (one pointer move and the paint it makes);
 // - a drag of 500 selected elements of that layer (one pointer move, the layer drawn with the
 //   500 where the release would put them, and the paint).
@@ -24,14 +25,16 @@ namespace {
 constexpr int kColumns = 50;
 constexpr int kRows = 40;
 
-// 2,000 short texts with boxes, 16 x 10 pixels apart, filling the top 400 rows of the preview.
-std::string CrowdedLayer()
+// 2,000 short texts with boxes, or small pictures, 16 x 10 pixels apart, filling the top 400 rows
+// of the preview.
+std::string CrowdedLayer(bool pictures)
 {
     std::string text = "<layer crowd>\r\n";
     for (int i = 0; i < kColumns * kRows; ++i)
-        text += "\t<text t" + std::to_string(i) + " x=" + std::to_string((i % kColumns) * 16)
-            + " y=" + std::to_string((i / kColumns) * 10)
-            + " w=14 h=9 fontsize=7 text=ab color=#FFFFFF>\r\n";
+        text += "\t<" + std::string(pictures ? "sprite" : "text") + " t" + std::to_string(i) + " x="
+            + std::to_string((i % kColumns) * 16) + " y=" + std::to_string((i / kColumns) * 10)
+            + (pictures ? " bmp=arrow.bmp>\r\n"
+                        : " w=14 h=9 fontsize=7 text=ab color=#FFFFFF>\r\n");
     text += "</layer>\r\n";
     return text;
 }
@@ -40,10 +43,14 @@ struct Scene {
     BenchEditor editor;
     PointerDriver pointer { editor.window.get() };
 
-    Scene()
+    explicit Scene(bool pictures)
     {
         editor.views->Tool().SetSnapping(false);
-        editor.Open(CrowdedLayer());
+        const std::string skin = std::string(OVRIN8_EXAMPLES) + "/skin";
+        editor.values.DefaultSkinDirectory = skin;
+        editor.values.CurrentSkinFormat = "800_480";
+        editor.values.CurrentTemplateFile = skin + "/800_480/ui/main_800_480.ui";
+        editor.Open(CrowdedLayer(pictures));
         editor.Select("Lcrowd");
         Paint();
     }
@@ -64,7 +71,7 @@ struct Scene {
 std::map<std::string, double> gFrameMs;
 
 // Times the frames of a measure: f() makes one frame.
-template <typename F> void Frames(benchmark::State& state, const char* name, F f)
+template <typename F> void Frames(benchmark::State& state, const std::string& name, F f)
 {
     double total = 0;
     for (auto _ : state) {
@@ -76,10 +83,17 @@ template <typename F> void Frames(benchmark::State& state, const char* name, F f
     gFrameMs[name] = state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0;
 }
 
+const char* const kKinds[] = { "texts", "pictures" };
+
+std::string Name(const char* measure, benchmark::State& state)
+{
+    return std::string(measure) + ", " + kKinds[state.range(0)];
+}
+
 void BM_PlainRedraw(benchmark::State& state)
 {
-    Scene scene;
-    Frames(state, "plain redraw", [&] {
+    Scene scene(state.range(0) == 1);
+    Frames(state, Name("plain redraw", state), [&] {
         scene.editor.views->Preview().Redraw();
         scene.Paint();
     });
@@ -87,14 +101,14 @@ void BM_PlainRedraw(benchmark::State& state)
 
 void BM_RubberBandFrame(benchmark::State& state)
 {
-    Scene scene;
+    Scene scene(state.range(0) == 1);
     // From the empty strip below the texts, up over all of them and back.
     const QPoint from = scene.AtSurface(QPoint(795, 470));
     scene.pointer.Press(from);
     scene.pointer.MoveTo(from - QPoint(20, 20));
     scene.Paint();
     int step = 0;
-    Frames(state, "rubber band over 2,000", [&] {
+    Frames(state, Name("rubber band over 2,000", state), [&] {
         const int k = step++ % 40;
         const int t = k < 20 ? k : 40 - k;
         scene.pointer.MoveTo(from - QPoint(20 + t * 38, 20 + t * 22));
@@ -105,7 +119,7 @@ void BM_RubberBandFrame(benchmark::State& state)
 
 void BM_DragOf500SelectedFrame(benchmark::State& state)
 {
-    Scene scene;
+    Scene scene(state.range(0) == 1);
     EditorDocument& document = scene.editor.document;
     const ElementPtr layer = scene.editor.doc.Layers().Item("crowd");
     std::vector<ElementPtr> chosen;
@@ -119,7 +133,7 @@ void BM_DragOf500SelectedFrame(benchmark::State& state)
     scene.pointer.MoveTo(body + QPoint(8, 0));
     scene.Paint();
     int step = 0;
-    Frames(state, "drag of 500 selected", [&] {
+    Frames(state, Name("drag of 500 selected", state), [&] {
         const int k = step++ % 20;
         scene.pointer.MoveTo(body + QPoint(8 + (k < 10 ? k : 20 - k) * 5, k * 2));
         scene.Paint();
@@ -129,9 +143,9 @@ void BM_DragOf500SelectedFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PlainRedraw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RubberBandFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragOf500SelectedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RubberBandFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragOf500SelectedFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -141,12 +155,17 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double plain = gFrameMs["plain redraw"];
-    std::printf("\n%-26s %9s %9s %8s\n", "ms per frame", "frame", "ratio", "goal");
-    for (const char* name : { "plain redraw", "rubber band over 2,000", "drag of 500 selected" }) {
-        const double ms = gFrameMs[name];
-        std::printf("%-26s %9.2f %9.2f %8s\n", name, ms, plain > 0 ? ms / plain : 0.0,
-            std::string(name) == "plain redraw" ? "" : (ms < 4 ? "4 met" : "4 NOT met"));
+    std::printf("\n%-36s %9s %9s %10s\n", "ms per frame", "frame", "ratio", "goal");
+    for (const char* kind : kKinds) {
+        const double plain = gFrameMs[std::string("plain redraw, ") + kind];
+        for (const char* measure :
+            { "plain redraw", "rubber band over 2,000", "drag of 500 selected" }) {
+            const std::string name = std::string(measure) + ", " + kind;
+            const double ms = gFrameMs[name];
+            const bool floor = std::string(measure) == "plain redraw";
+            std::printf("%-36s %9.2f %9.2f %10s\n", name.c_str(), ms, plain > 0 ? ms / plain : 0.0,
+                floor ? "" : (ms < 4 ? "4 met" : "4 NOT met"));
+        }
     }
     return 0;
 }

@@ -21,7 +21,12 @@ PreviewController::PreviewController(EditorDocument& document, const Application
     connect(&document.Selected(), &Selection::Changed, this, &PreviewController::DrawSelectedNode);
     // Whatever changed may be drawn: once per turn of the event loop, however many changes.
     EditorDocument* doc = &document;
-    const auto later = [this] { RequestRedraw(); };
+    const auto later = [this] {
+        // What a drag's frames kept may name what just changed.
+        ReleaseHeld();
+        RequestRedraw();
+    };
+    connect(doc, &EditorDocument::DocumentReset, this, &PreviewController::ReleaseHeld);
     connect(doc, &EditorDocument::LayerInserted, this, later);
     connect(doc, &EditorDocument::LayerRemoved, this, later);
     connect(doc, &EditorDocument::ElementInserted, this, later);
@@ -63,6 +68,7 @@ void PreviewController::DrawSelectedNode()
 {
     // A click draws anyway: what was waiting is drawn by it.
     mPending = false;
+    ReleaseHeld();
     // The box reports what this drawing misses.
     mInfo.clear();
     const Selection& selection = mDocument.Selected();
@@ -89,6 +95,7 @@ void PreviewController::Finish()
 void PreviewController::Redraw()
 {
     mPending = false;
+    ReleaseHeld();
     const Selection& selection = mDocument.Selected();
     mRenderer.RefreshPreview(selection.Layer(), selection.Element(), mPreview.Surface());
     Finish();
@@ -126,7 +133,17 @@ void PreviewController::DrawLive()
 {
     const Selection& selection = mDocument.Selected();
     mQuietInfo = true;
+    // The first frame resolves and probes afresh; the frames after it reuse that while nothing
+    // changes.
+    mRenderer.HoldBetweenCompositions(mHeld);
     mRenderer.RefreshPreview(selection.Layer(), selection.Element(), mPreview.Surface());
+    mHeld = true;
     mQuietInfo = false;
     mPreview.ShowSurface();
+}
+
+void PreviewController::ReleaseHeld()
+{
+    mHeld = false;
+    mRenderer.HoldBetweenCompositions(false);
 }

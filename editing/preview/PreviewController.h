@@ -38,7 +38,11 @@ public:
     void DrawResized(const clsElement& element, const SkinRenderer::Box& box);
     // The drag ended: what the document holds is drawn once the event loop turns (moved, or
     // back where it was when the move was refused or changed nothing).
-    void EndDisplacement() { RequestRedraw(); }
+    void EndDisplacement()
+    {
+        ReleaseHeld();
+        RequestRedraw();
+    }
     // Whether the last drawing shows the selected element: false for a template alone that has
     // nothing of its own to draw (nothing to frame).
     bool ShowsSelectedElement() const { return mShowsElement; }
@@ -56,6 +60,8 @@ private:
     void DrawSelectedNode();
     // A drawing while the pointer drags: the information box keeps what the last one reported.
     void DrawLive();
+    // The drag's frames are over or the document changed: the next drawing resolves afresh.
+    void ReleaseHeld();
     void Finish();
 
     EditorDocument& mDocument;
@@ -64,6 +70,7 @@ private:
     SkinRenderer mRenderer;
     bool mPending = false;
     bool mQuietInfo = false;
+    bool mHeld = false; // a drag's frames keep the renderer's resolved values
     bool mShowsElement = true;
     int mBusy = 0;
 };

@@ -3,6 +3,7 @@
 #include "editing/PreviewWidget.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 SelectionMarks::SelectionMarks(PreviewWidget& preview)
@@ -48,7 +49,7 @@ void SelectionMarks::SetGrid(int step)
     update();
 }
 
-void SelectionMarks::paintEvent(QPaintEvent*)
+void SelectionMarks::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     if (mGrid > 0) {
@@ -60,13 +61,32 @@ void SelectionMarks::paintEvent(QPaintEvent*)
             for (int x = 0; x <= w; x += mGrid)
                 p.drawPoint(mPreview.ToWidget(QPoint(x, y)));
     }
-    // Each frame twice, dark under light, so that it shows on every colour.
+    // Each frame dark, dashed light over it, so that it shows on every colour. Hundreds of
+    // frames are drawn at every step of a drag: only those the paint reaches, their edges as
+    // filled one-pixel rectangles (what the painter fills fastest), the dashes from a pattern.
+    static const QBrush dashes = [] {
+        QImage pattern(4, 4, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                pattern.setPixel(
+                    x, y, ((x + y) & 2) ? qRgba(0, 0, 0, 0) : qRgba(255, 255, 255, 255));
+        return QBrush(pattern);
+    }();
+    const QColor dark(0, 0, 0, 160);
+    const QRect dirty = event->rect();
     for (const QRect& r : mFrames) {
         const QRect box = mPreview.ToWidget(r).adjusted(-1, -1, 0, 0);
-        p.setPen(QPen(QColor(0, 0, 0, 160), 1));
-        p.drawRect(box);
-        p.setPen(QPen(QColor(255, 255, 255), 1, Qt::DashLine));
-        p.drawRect(box);
+        if (!box.adjusted(0, 0, 1, 1).intersects(dirty))
+            continue;
+        const int w = box.width() + 1;
+        const int h = box.height() + 1;
+        const QRect edges[4] = { QRect(box.left(), box.top(), w, 1),
+            QRect(box.left(), box.top() + h - 1, w, 1), QRect(box.left(), box.top() + 1, 1, h - 2),
+            QRect(box.left() + w - 1, box.top() + 1, 1, h - 2) };
+        for (const QRect& edge : edges) {
+            p.fillRect(edge, dark);
+            p.fillRect(edge, dashes);
+        }
     }
     p.setPen(QPen(QColor(255, 0, 200), 1));
     for (int x : mVerticals) {

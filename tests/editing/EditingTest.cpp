@@ -534,6 +534,23 @@ TEST_F(Dragging, ReleaseWithoutMovementChangesNothing)
     EXPECT_FALSE(document.Modified());
 }
 
+TEST_F(Dragging, AChangeToTheDocumentDuringADragShowsInItsNextFrame)
+{
+    // b without its picture, then a dragged away from over b.
+    RightClick("Pbmp|Eb|Lmain", "Remove Property");
+    Click("Ea|Lmain");
+    const QPoint start = Centre();
+    pointer->Press(start);
+    pointer->MoveTo(start + QPoint(100, 150));
+    // A pixel of b's box that neither a nor c covers: the background, while b has no picture.
+    const QRgb without = widgets->pctTemplate->Surface().Image().pixel(55, 22);
+    // The removal undone while the mouse is still down (Ctrl+Z in mid-drag): b is drawn again.
+    document.UndoStack().undo();
+    pointer->MoveTo(start + QPoint(110, 150));
+    EXPECT_NE(widgets->pctTemplate->Surface().Image().pixel(55, 22), without);
+    pointer->Release();
+}
+
 TEST_F(Dragging, ThePreviewFollowsTheDragBeforeTheRelease)
 {
     Click("Ea|Lmain");
