@@ -102,6 +102,12 @@ public:
         mDisplacementX = dx;
         mDisplacementY = dy;
     }
+    // Elements not drawn at all, wherever they would be: the editor's hidden ones. They draw no
+    // rectangle.
+    void SetHidden(std::unordered_set<const clsElement*> elements)
+    {
+        mHidden = std::move(elements);
+    }
 
 private:
     class Composition;
@@ -159,6 +165,7 @@ private:
     std::unordered_set<const clsElement*> mDisplaced;
     std::int32_t mDisplacementX = 0;
     std::int32_t mDisplacementY = 0;
+    std::unordered_set<const clsElement*> mHidden;
 };
 
 // Marks one composition: the outermost drawing call starts the budgets afresh.
