@@ -2,6 +2,7 @@
 
 #include "EditorDocument.h"
 #include "document/NodeKeys.h"
+#include "document/Numbers.h"
 #include "paths/Settings.h"
 
 #include <algorithm>
@@ -36,17 +37,6 @@ std::string Escaped(std::string_view field)
         }
     }
     return out;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 std::string Unescaped(std::string_view field)
