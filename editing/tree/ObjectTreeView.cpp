@@ -26,6 +26,8 @@ ObjectTreeView::ObjectTreeView(EditorDocument& document, ViewStates* states, QWi
     setDragDropMode(QAbstractItemView::InternalMove);
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(true);
+    // A closed layer held under a dragged element opens, to drop it among its elements.
+    setAutoExpandDelay(700);
     setModel(&mFilter);
     if (states) {
         // The eye and the lock stand in narrow columns at the right; the labels take the rest.

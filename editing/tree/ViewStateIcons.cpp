@@ -72,19 +72,13 @@ QIcon LockIcon(StateLook look)
     const QColor ink = Ink(look);
     const bool closed = look != StateLook::Clear;
     return Drawn([ink, closed](QPainter& g) {
-        // The shackle (open: lifted to one side) over the body.
+        // The shackle over the body: closed, both legs in it; open, lifted, one leg free.
+        const double top = closed ? 2 : 0.5;
         g.setPen(QPen(ink, 1.6));
         g.setBrush(Qt::NoBrush);
-        if (closed)
-            g.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
-        else
-            g.drawArc(QRectF(8.5, 0.5, 7, 9), 10 * 16, 170 * 16);
-        if (closed) {
-            g.drawLine(QPointF(4.5, 6), QPointF(4.5, 8));
-            g.drawLine(QPointF(11.5, 6), QPointF(11.5, 8));
-        } else {
-            g.drawLine(QPointF(8.5, 5), QPointF(8.5, 8));
-        }
+        g.drawArc(QRectF(4.5, top, 7, 7), 0, 180 * 16);
+        g.drawLine(QPointF(4.5, top + 3.5), QPointF(4.5, 8));
+        g.drawLine(QPointF(11.5, top + 3.5), QPointF(11.5, closed ? 8 : top + 5));
         g.setPen(Qt::NoPen);
         g.setBrush(ink);
         g.drawRoundedRect(QRectF(2.5, 7.5, 11, 7.5), 1.5, 1.5);
