@@ -834,8 +834,9 @@ ElementPtr DocumentTreeModel::MarkableElement(const QModelIndex& index) const
     if (!mStates || !index.isValid()
         || !Markable(ChildNode(static_cast<const Node*>(index.internalPointer()), index.row())))
         return nullptr;
-    const Selection::OfNode found = Selection::Resolve(mDocument.Document(), KeyOf(index));
-    return NodeKeyKind(KeyOf(index)) == 'L' ? found.layer : found.element;
+    const std::string key = KeyOf(index);
+    const Selection::OfNode found = Selection::Resolve(mDocument.Document(), key);
+    return NodeKeyKind(key) == 'L' ? found.layer : found.element;
 }
 
 bool DocumentTreeModel::Greyed(const Node* node) const

@@ -7,6 +7,7 @@
 #include "editing/ViewStates.h"
 #include "editing/panels/StructureMenus.h"
 #include "editing/tree/DocumentTreeModel.h"
+#include "paths/Settings.h"
 
 #include <QUndoStack>
 
@@ -234,6 +235,31 @@ TEST_F(HideLock, TheMenusToggleTheSelectedLayerOrElements)
     EXPECT_FALSE(offered.contains(Q("Lock")));
     EXPECT_FALSE(document.Modified());
     EXPECT_EQ(document.UndoStack().count(), 0);
+}
+
+TEST_F(HideLock, TheMarkFollowsItsElementThroughARenameARemovalAndItsUndo)
+{
+    SettingsKeys kept;
+    States().SetStore(&kept);
+    States().SetFile("F:main.ui");
+    const ElementPtr b = Element("main", "b");
+    ClickIcon("Eb|Lmain", kEye);
+    dialogs.inputs.push_back(Q("box"));
+    RightClick("Eb|Lmain", "Rename\u2026");
+    ASSERT_EQ(b->NodeKey, "Ebox|Lmain");
+    EXPECT_TRUE(States().Hidden(*b));
+    EXPECT_EQ(IconData("Ebox|Lmain", kEye, Qt::ToolTipRole).toString(), Q("Hidden: click to show"));
+    States().Store();
+    EXPECT_EQ(kept.Get("ViewState1").value_or(""), "F:main.ui\tHEbox|Lmain");
+    // Removed, it is not kept for the next run; brought back by an undo, it is hidden still.
+    RightClick("Ebox|Lmain", "Remove Object");
+    States().Store();
+    EXPECT_FALSE(kept.Get("ViewState1").has_value());
+    document.UndoStack().undo();
+    Settle();
+    EXPECT_TRUE(States().Hidden(*b));
+    EXPECT_EQ(Node("Ebox|Lmain").foreground().color(), Greyed());
+    States().SetStore(nullptr);
 }
 
 TEST_F(HideLock, OnlyTheFileOwnLayersAndElementsHaveAnEyeAndALock)
