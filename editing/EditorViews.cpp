@@ -3,6 +3,7 @@
 #include "EditorDialogs.h"
 #include "EditorDocument.h"
 #include "PreviewWidget.h"
+#include "ViewStates.h"
 #include "controls/MovableShape.h"
 #include "document/NodeKeys.h"
 #include "grid/PowGrid.h"
@@ -27,9 +28,10 @@
 EditorViews::EditorViews(
     EditorDocument& document, const ApplicationValues& values, EditorDialogs& dialogs)
     : mHome(std::make_unique<QWidget>())
+    , mStates(std::make_unique<ViewStates>(document))
 {
     QWidget* home = mHome.get();
-    tvwObjects = new ObjectTreeView(document, home);
+    tvwObjects = new ObjectTreeView(document, mStates.get(), home);
     tvwObjects->setObjectName(QStringLiteral("tvwObjects"));
     txtFilter = new QLineEdit(home);
     txtFilter->setObjectName(QStringLiteral("txtFilter"));
@@ -47,10 +49,12 @@ EditorViews::EditorViews(
     lstUses = new QTreeWidget(home);
     lstUses->setObjectName(QStringLiteral("lstUses"));
 
-    mPreview = std::make_unique<PreviewController>(document, values, *pctTemplate, *txtInfo);
+    mPreview
+        = std::make_unique<PreviewController>(document, values, *pctTemplate, *txtInfo, *mStates);
     mTool = std::make_unique<SelectionTool>(document, *mPreview, *pctTemplate, *mshObject);
     mPanel = std::make_unique<PropertyPanel>(document, *pgrProperty, dialogs, values);
     mMenus = std::make_unique<StructureMenus>(document, dialogs, *tvwObjects);
+    mMenus->SetViewStates(*mStates);
     mProblems = std::make_unique<ProblemsPanel>(document, values, *lstProblems);
     mSearch = std::make_unique<TreeSearch>(*tvwObjects, *txtFilter);
     mClipboard = std::make_unique<ElementClipboard>(document, dialogs);
@@ -61,6 +65,14 @@ EditorViews::EditorViews(
         document, values, dialogs, *tvwObjects, *pgrProperty, *mPanel, *mUses);
     BindTree(document);
     BindDefinitions();
+    // A drop refused for a name is said once the drag has ended.
+    EditorDialogs* said = &dialogs;
+    QObject::connect(
+        &tvwObjects->Model(), &DocumentTreeModel::MoveRefused, mBindings.get(),
+        [said](const QString& reason) {
+            said->Message(EditorDialogs::Icon::Exclamation, reason, QStringLiteral("Move"));
+        },
+        Qt::QueuedConnection);
 }
 
 EditorViews::~EditorViews() = default;

@@ -32,6 +32,7 @@ class StructureMenus;
 class ObjectTreeView;
 class TreeSearch;
 class UsesPanel;
+class ViewStates;
 
 class EditorViews {
 public:
@@ -58,6 +59,8 @@ public:
     ElementClipboard& Clipboard() { return *mClipboard; }
     UsesPanel& Uses() { return *mUses; }
     DefinitionNavigator& Navigator() { return *mNavigator; }
+    // What is hidden and locked (kept for the next run by the window).
+    ViewStates& States() { return *mStates; }
 
 private:
     void BindTree(EditorDocument& document);
@@ -65,6 +68,7 @@ private:
     void BindDefinitions();
 
     std::unique_ptr<QWidget> mHome; // the widgets' parent until they are laid out
+    std::unique_ptr<ViewStates> mStates; // made before the parts that follow it, gone after them
     std::unique_ptr<PreviewController> mPreview;
     std::unique_ptr<SelectionTool> mTool;
     std::unique_ptr<PropertyPanel> mPanel;

@@ -121,6 +121,12 @@ public:
         mBoxed = element;
         mBox = box;
     }
+    // Elements not drawn at all, wherever they would be: the editor's hidden ones. They draw no
+    // rectangle.
+    void SetHidden(std::unordered_set<const clsElement*> elements)
+    {
+        mHidden = std::move(elements);
+    }
 
 private:
     class Composition;
@@ -182,6 +188,7 @@ private:
     std::int32_t mDisplacementY = 0;
     const clsElement* mBoxed = nullptr;
     Box mBox;
+    std::unordered_set<const clsElement*> mHidden;
 };
 
 // Marks one composition: the outermost drawing call starts the budgets afresh.

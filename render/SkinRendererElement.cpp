@@ -142,6 +142,8 @@ void SkinRenderer::DrawElement(
     E.y = kNothingDrawn;
     E.Width = 0;
     E.Height = 0;
+    if (!mHidden.empty() && mHidden.count(&E) > 0)
+        return;
     if (!TakeElementDraw())
         return;
 

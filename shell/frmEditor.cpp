@@ -15,6 +15,7 @@
 #include "editing/ImageList.h"
 #include "editing/PathText.h"
 #include "editing/PreviewWidget.h"
+#include "editing/ViewStates.h"
 #include "editing/panels/DefinitionNavigator.h"
 #include "editing/panels/ProblemsPanel.h"
 #include "editing/panels/UsesPanel.h"
@@ -62,6 +63,8 @@ frmEditor::frmEditor(std::shared_ptr<EditorDialogs> dialogs, QWidget* parent)
     setWindowIcon(imlMain.at(kImageSettings - 1));
     LoadSettings(mValues, &mSettingsKeys);
     DropMissingRecent();
+    // What is hidden and locked is kept per file beside the recent files.
+    mViews->States().SetStore(&mSettingsKeys);
 
     BuildToolbar();
 
@@ -374,6 +377,7 @@ void frmEditor::closeEvent(QCloseEvent* event)
         return;
     }
     RememberLayout();
+    mViews->States().Store();
     SaveSettings(mValues, &mSettingsKeys);
     mRecovery->EndCleanly();
     event->accept();

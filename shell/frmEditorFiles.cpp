@@ -11,6 +11,7 @@
 #include "document/TemplateWriter.h"
 #include "editing/EditorViews.h"
 #include "editing/PathText.h"
+#include "editing/ViewStates.h"
 #include "editing/panels/ProblemsPanel.h"
 #include "grid/PowGrid.h"
 #include "paths/OpenPlan.h"
@@ -147,6 +148,7 @@ void frmEditor::LoadTemplate(const std::string& file, const std::string* recover
     HideReloadBar();
     WatchFiles(file);
     AddRecent(file, false);
+    mViews->States().Restore("F:" + file);
     ShowFirstScreen();
     ReportLinesNotKept();
 }
@@ -182,6 +184,7 @@ void frmEditor::OpenFolder(const QString& folderName)
     HideReloadBar();
     WatchFiles(std::string());
     AddRecent(folder, true);
+    mViews->States().Restore("D:" + folder);
     ShowFirstScreen();
     ReportLinesNotKept();
 }
@@ -236,6 +239,7 @@ bool frmEditor::SaveCommand()
     // The save replaced the file: the watch goes to the new one, and this change is ours.
     WatchFiles(name);
     AddRecent(name, false);
+    mViews->States().SetFile("F:" + name);
     SetCaption(PathText(GetFileBaseName(name, true)));
     mDocument.MarkSaved();
     mRecovery->Saved(name);

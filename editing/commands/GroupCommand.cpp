@@ -66,14 +66,21 @@ std::string GroupCommand::SelectionAfterRedo() const
 
 void GroupCommand::ShowSelection(bool afterRedo)
 {
-    // Elements a step took out are no longer there to select.
-    const clsElements* siblings
-        = mLayer && mLayer->HasSubElements() ? &mLayer->SubElements() : nullptr;
+    // Elements a step took out are no longer there to select; those it moved from another
+    // layer are selected where an undo puts them back.
     const std::vector<ElementPtr>& wanted
         = afterRedo && !mSelectedAfterRedo.empty() ? mSelectedAfterRedo : mSelected;
+    ElementPtr layer = mLayer;
+    const auto holds = [](const ElementPtr& parent, const ElementPtr& e) {
+        return parent && parent->HasSubElements() && parent->SubElements().ItemExist(e->IDKey) == e;
+    };
+    if (!wanted.empty() && !holds(layer, wanted.back()))
+        if (ElementPtr there = Selection::LayerOf(mDocument.Document(), *wanted.back());
+            holds(there, wanted.back()))
+            layer = there;
     std::vector<ElementPtr> present;
     for (const ElementPtr& e : wanted)
-        if (siblings && siblings->ItemExist(e->IDKey) == e)
+        if (holds(layer, e))
             present.push_back(e);
-    mDocument.Selected().SelectElements(mLayer, present, Selection::Origin::Program);
+    mDocument.Selected().SelectElements(layer, present, Selection::Origin::Program);
 }

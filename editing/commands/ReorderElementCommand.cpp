@@ -2,12 +2,12 @@
 
 namespace {
 
-// The element's key where it goes: kept when free there, else the first free name[n].
+// The element's key in another layer: made from its name, as a paste there makes it (the name
+// when free, else the first free name[n]).
 std::string KeyIn(const clsElements& siblings, const clsElement& element)
 {
-    const ElementPtr same = siblings.ItemExist(element.IDKey);
-    if (!same || same.get() == &element)
-        return element.IDKey;
+    if (!siblings.ItemExist(element.strName))
+        return element.strName;
     for (long n = 0;; ++n) {
         std::string key = element.strName + "[" + std::to_string(n) + "]";
         if (!siblings.ItemExist(key))
@@ -32,7 +32,8 @@ ReorderElementCommand::ReorderElementCommand(EditorDocument& document, ElementPt
 
 bool ReorderElementCommand::Changes() const
 {
-    return mTo != mFrom || mFrom->SubElements().PositionOf(mElement->IDKey) != mPlace;
+    const clsElements& siblings = mFrom ? mFrom->SubElements() : mDocument.Document().Layers();
+    return mTo != mFrom || siblings.PositionOf(mElement->IDKey) != mPlace;
 }
 
 void ReorderElementCommand::Apply()

@@ -3,6 +3,7 @@
 #include "document/NodeKeys.h"
 #include "editing/EditorDialogs.h"
 #include "editing/EditorDocument.h"
+#include "editing/ViewStates.h"
 #include "editing/commands/AddElementCommand.h"
 #include "editing/commands/AddLayerCommand.h"
 #include "editing/commands/AddPropertyCommand.h"
@@ -19,6 +20,7 @@
 #include "editing/properties/ValueEntry.h"
 #include "text/Cp1252Text.h"
 
+#include <QAction>
 #include <QMenu>
 
 #include <algorithm>
@@ -99,6 +101,7 @@ void StructureMenus::PopupFor(const std::string& nodeKey, const QPoint& global)
     if (!(NodeKeyKind(nodeKey) == 'E' && clicked && selection.Elements().size() > 1
             && selection.IsSelected(*clicked)))
         selection.SelectNode(nodeKey, Selection::Origin::Tree);
+    ShowStateToggles();
     switch (NodeKeyKind(nodeKey)) {
     case 'P':
         mDialogs.PopupMenu(*mnuProperty, global);
@@ -387,6 +390,58 @@ void StructureMenus::Reorder(Order order)
         return;
     if (mDocument.Submit(std::move(command), text))
         mDocument.Selected().SelectNode(element->NodeKey, Selection::Origin::Keyboard);
+}
+
+void StructureMenus::SetViewStates(ViewStates& states)
+{
+    mStates = &states;
+    mHide = new QAction(this);
+    mLock = new QAction(this);
+    connect(mHide, &QAction::triggered, this, [this] { ToggleSelectedState(ViewStates::kHidden); });
+    connect(mLock, &QAction::triggered, this, [this] { ToggleSelectedState(ViewStates::kLocked); });
+    for (QMenu* menu : { mnuLayer, mnuElement }) {
+        menu->addSeparator();
+        menu->addAction(mHide);
+        menu->addAction(mLock);
+    }
+}
+
+void StructureMenus::ShowStateToggles()
+{
+    if (!mStates)
+        return;
+    const Selection& selection = mDocument.Selected();
+    const ElementPtr& target
+        = NodeKeyKind(SelectedKey()) == 'E' ? selection.Element() : selection.Layer();
+    const bool offered = target && mStates->Applies(*target);
+    mHide->setVisible(offered);
+    mLock->setVisible(offered);
+    if (!offered)
+        return;
+    mHide->setText(mStates->Has(*target, ViewStates::kHidden) ? QStringLiteral("Show")
+                                                              : QStringLiteral("Hide"));
+    mLock->setText(mStates->Has(*target, ViewStates::kLocked) ? QStringLiteral("Unlock")
+                                                              : QStringLiteral("Lock"));
+}
+
+void StructureMenus::ToggleSelectedState(std::uint8_t state)
+{
+    if (!mStates)
+        return;
+    const Selection& selection = mDocument.Selected();
+    const char kind = NodeKeyKind(SelectedKey());
+    std::vector<ElementPtr> targets;
+    if (kind == 'E')
+        targets = selection.Elements();
+    else if (kind == 'L' && selection.Layer())
+        targets.push_back(selection.Layer());
+    const ElementPtr current = kind == 'E' ? selection.Element() : selection.Layer();
+    if (targets.empty() || !current)
+        return;
+    const auto which = static_cast<ViewStates::State>(state);
+    const bool on = !mStates->Has(*current, which);
+    for (const ElementPtr& e : targets)
+        mStates->Set(e, which, on);
 }
 
 void StructureMenus::RenameSelected()

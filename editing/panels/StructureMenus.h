@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,9 +15,11 @@
 
 class EditorDialogs;
 class EditorDocument;
+class QAction;
 class QMenu;
 class QPoint;
 class QWidget;
+class ViewStates;
 
 class StructureMenus : public QObject {
     Q_OBJECT
@@ -58,6 +61,11 @@ public:
     {
         mRenameDefinition = std::move(rename);
     }
+    // Hide/Show and Lock/Unlock in the layer and element menus: view states, not edits.
+    void SetViewStates(ViewStates& states);
+    // The selected layer, or every selected element, hidden or shown (locked or unlocked) as the
+    // current one turns.
+    void ToggleSelectedState(std::uint8_t state);
 
     QMenu* mnuLayer = nullptr;
     QMenu* mnuAddObject = nullptr;
@@ -72,7 +80,13 @@ private:
         const QString& prompt, const QString& title, const QStringList& suggestions = {});
     const std::string& SelectedKey() const;
 
+    // The toggles' texts and whether they are offered, for the selected node.
+    void ShowStateToggles();
+
     EditorDocument& mDocument;
     EditorDialogs& mDialogs;
     std::function<bool()> mRenameDefinition;
+    ViewStates* mStates = nullptr;
+    QAction* mHide = nullptr;
+    QAction* mLock = nullptr;
 };

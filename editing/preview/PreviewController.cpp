@@ -2,6 +2,7 @@
 
 #include "editing/EditorDocument.h"
 #include "editing/PreviewWidget.h"
+#include "editing/ViewStates.h"
 #include "text/Cp1252Text.h"
 
 #include <QApplication>
@@ -9,11 +10,12 @@
 #include <QTimer>
 
 PreviewController::PreviewController(EditorDocument& document, const ApplicationValues& values,
-    PreviewWidget& preview, QPlainTextEdit& info, QObject* parent)
+    PreviewWidget& preview, QPlainTextEdit& info, const ViewStates& states, QObject* parent)
     : QObject(parent)
     , mDocument(document)
     , mPreview(preview)
     , mInfo(info)
+    , mStates(states)
     , mRenderer(document.Document(), values, *this)
 {
     // The preview takes the size of the skin background it shows.
@@ -34,6 +36,8 @@ PreviewController::PreviewController(EditorDocument& document, const Application
     connect(doc, &EditorDocument::PropertyInserted, this, later);
     connect(doc, &EditorDocument::PropertyRemoved, this, later);
     connect(doc, &EditorDocument::PropertyChanged, this, later);
+    // Hidden or shown, locked or not (the frame goes or comes with the drawing).
+    connect(&states, &ViewStates::Changed, this, later);
 }
 
 PreviewController::~PreviewController() = default;
@@ -72,8 +76,15 @@ void PreviewController::DrawSelectedNode()
     // The box reports what this drawing misses.
     mInfo.clear();
     const Selection& selection = mDocument.Selected();
+    LeaveOutHidden();
     mRenderer.DrawNode(selection.NodeKey(), mPreview.Surface());
     Finish();
+}
+
+void PreviewController::LeaveOutHidden()
+{
+    mRenderer.SetHidden(
+        mStates.Empty() ? std::unordered_set<const clsElement*>() : mStates.HiddenElements());
 }
 
 void PreviewController::Finish()
@@ -97,6 +108,7 @@ void PreviewController::Redraw()
     mPending = false;
     ReleaseHeld();
     const Selection& selection = mDocument.Selected();
+    LeaveOutHidden();
     mRenderer.RefreshPreview(selection.Layer(), selection.Element(), mPreview.Surface());
     Finish();
 }
@@ -136,6 +148,7 @@ void PreviewController::DrawLive()
     // The first frame resolves and probes afresh; the frames after it reuse that while nothing
     // changes.
     mRenderer.HoldBetweenCompositions(mHeld);
+    LeaveOutHidden();
     mRenderer.RefreshPreview(selection.Layer(), selection.Element(), mPreview.Surface());
     mHeld = true;
     mQuietInfo = false;

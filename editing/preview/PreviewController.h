@@ -3,7 +3,7 @@
 // draws when the selection changes, the selected layer and element once after the document
 // changed (however many changes a step made), and the element displaced while it is dragged.
 // It owns the renderer and shows what the renderer reports: missing files in the information
-// box, the layer drawn in the status bar, the busy pointer.
+// box, the layer drawn in the status bar, the busy pointer. What the user hid is not drawn.
 
 #include "render/RenderSink.h"
 #include "render/SkinRenderer.h"
@@ -17,15 +17,19 @@ struct ApplicationValues;
 class EditorDocument;
 class PreviewWidget;
 class QPlainTextEdit;
+class ViewStates;
 
 class PreviewController : public QObject, private RenderSink {
     Q_OBJECT
 public:
     PreviewController(EditorDocument& document, const ApplicationValues& values,
-        PreviewWidget& preview, QPlainTextEdit& info, QObject* parent = nullptr);
+        PreviewWidget& preview, QPlainTextEdit& info, const ViewStates& states,
+        QObject* parent = nullptr);
     ~PreviewController() override;
 
     SkinRenderer& Renderer() { return mRenderer; }
+    // What is hidden and locked in the preview.
+    const ViewStates& States() const { return mStates; }
 
     // Draws the selection's layer and element again now; RequestRedraw does it once, when the
     // event loop next turns.
@@ -62,11 +66,14 @@ private:
     void DrawLive();
     // The drag's frames are over or the document changed: the next drawing resolves afresh.
     void ReleaseHeld();
+    // The renderer leaves out what is hidden now.
+    void LeaveOutHidden();
     void Finish();
 
     EditorDocument& mDocument;
     PreviewWidget& mPreview;
     QPlainTextEdit& mInfo;
+    const ViewStates& mStates;
     SkinRenderer mRenderer;
     bool mPending = false;
     bool mQuietInfo = false;

@@ -6,6 +6,7 @@
 #include "controls/MovableShape.h"
 #include "editing/EditorDocument.h"
 #include "editing/PreviewWidget.h"
+#include "editing/ViewStates.h"
 #include "editing/commands/GroupCommand.h"
 #include "editing/commands/MoveElementCommand.h"
 #include "editing/commands/ResizeElementCommand.h"
@@ -207,7 +208,7 @@ void SelectionTool::PositionMovingTool()
     const QRect box
         = mPreview.ToWidget(QRect(element->X, element->y, element->Width, element->Height));
     SetUpHandles(*element, selection.Elements().size());
-    mTool.setVisible(!mLockMove);
+    mTool.setVisible(!mLockMove && !mController.States().Locked(*element));
     mTool.SetFrameRect(QRectF(box));
     mTool.raise();
     // What was clicked in the preview stays under the pointer.
@@ -272,13 +273,15 @@ clsElement* SelectionTool::HitTest(const clsElement& layer, int px, int py) cons
     const std::int64_t y = py;
     clsElement* hit = nullptr;
     std::int32_t hitDepth = 0;
-    if (!layer.HasSubElements())
+    // A locked element is passed over: the click selects what lies below it.
+    const ViewStates& states = mController.States();
+    if (!layer.HasSubElements() || states.Has(layer, ViewStates::kLocked))
         return nullptr;
     for (const ElementPtr& ptr : layer.SubElements()) {
         clsElement& e = *ptr;
         if (!(x > e.X && x < static_cast<std::int64_t>(e.X) + e.Width && y > e.y
                 && y < static_cast<std::int64_t>(e.y) + e.Height)
-            || e.NodeKey.empty())
+            || e.NodeKey.empty() || states.Has(e, ViewStates::kLocked))
             continue;
         const std::int32_t depth
             = ValueOrDefault(mDocument.Document().GetElementValue("z", e), defaultDepth);
@@ -375,13 +378,15 @@ void SelectionTool::SelectInBand(const QRect& band, bool contain)
 {
     // In a state, the layer drawn last that the band reaches.
     const std::vector<ElementPtr> layers = ShownLayers();
+    const ViewStates& states = mController.States();
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         const ElementPtr& layer = *it;
         if (!layer->HasSubElements())
             continue;
         std::vector<ElementPtr> found;
         for (const ElementPtr& e : layer->SubElements()) {
-            if (e->NodeKey.empty() || e->Width <= 0 || e->Height <= 0)
+            if (e->NodeKey.empty() || e->Width <= 0 || e->Height <= 0
+                || states.IsIn(*layer, *e, ViewStates::kLocked))
                 continue;
             const QRect box(e->X, e->y, e->Width, e->Height);
             if (contain ? band.contains(box) : band.intersects(box))
@@ -399,16 +404,22 @@ void SelectionTool::SelectAll()
     const ElementPtr& layer = mDocument.Selected().Layer();
     if (!layer || layer->ElementType() == "STATE" || !layer->HasSubElements())
         return;
+    // Neither what is locked nor what is not drawn.
+    const ViewStates& states = mController.States();
     std::vector<ElementPtr> all;
     for (const ElementPtr& e : layer->SubElements())
-        if (!e->NodeKey.empty())
+        if (!e->NodeKey.empty() && !states.IsIn(*layer, *e, ViewStates::kLocked)
+            && !states.IsIn(*layer, *e, ViewStates::kHidden))
             all.push_back(e);
     mDocument.Selected().SelectElements(layer, all, Selection::Origin::Keyboard);
 }
 
 std::vector<ElementPtr> SelectionTool::Moving() const
 {
-    return mDocument.Selected().Elements();
+    // A locked element selected in the tree stays where it is.
+    std::vector<ElementPtr> moving = mDocument.Selected().Elements();
+    std::erase_if(moving, [this](const ElementPtr& e) { return mController.States().Locked(*e); });
+    return moving;
 }
 
 void SelectionTool::StartMove()

@@ -287,7 +287,7 @@ QModelIndex DocumentTreeFilter::mapToSource(const QModelIndex& proxyIndex) const
         return {};
     const auto* parent = static_cast<const Node*>(proxyIndex.internalPointer());
     const int row = SourceRow(parent, proxyIndex.row());
-    return row < 0 ? QModelIndex() : mModel.IndexAt(parent, row);
+    return row < 0 ? QModelIndex() : mModel.IndexAt(parent, row, proxyIndex.column());
 }
 
 QModelIndex DocumentTreeFilter::mapFromSource(const QModelIndex& sourceIndex) const
@@ -298,19 +298,20 @@ QModelIndex DocumentTreeFilter::mapFromSource(const QModelIndex& sourceIndex) co
     if (!Visible(parent))
         return {};
     const int row = ProxyRow(parent, sourceIndex.row());
-    return row < 0 ? QModelIndex() : createIndex(row, 0, const_cast<Node*>(parent));
+    return row < 0 ? QModelIndex()
+                   : createIndex(row, sourceIndex.column(), const_cast<Node*>(parent));
 }
 
 QModelIndex DocumentTreeFilter::index(int row, int column, const QModelIndex& parent) const
 {
-    if (column != 0 || row < 0)
+    if (column < 0 || column >= mModel.columnCount() || row < 0 || parent.column() > 0)
         return {};
     const Node* node = ProxyNode(parent);
     if (!node || row >= ShownRows(node))
         return {};
     if (SourceRow(node, row) < node->properties)
         mModel.SetPropertyKeys(const_cast<Node*>(node));
-    return createIndex(row, 0, const_cast<Node*>(node));
+    return createIndex(row, column, const_cast<Node*>(node));
 }
 
 QModelIndex DocumentTreeFilter::parent(const QModelIndex& child) const
@@ -322,17 +323,17 @@ QModelIndex DocumentTreeFilter::parent(const QModelIndex& child) const
 
 int DocumentTreeFilter::rowCount(const QModelIndex& parent) const
 {
-    return ShownRows(ProxyNode(parent));
+    return parent.column() > 0 ? 0 : ShownRows(ProxyNode(parent));
 }
 
 int DocumentTreeFilter::columnCount(const QModelIndex&) const
 {
-    return 1;
+    return mModel.columnCount();
 }
 
 bool DocumentTreeFilter::hasChildren(const QModelIndex& parent) const
 {
-    const Node* node = ProxyNode(parent);
+    const Node* node = parent.column() > 0 ? nullptr : ProxyNode(parent);
     if (!node)
         return false;
     // A definition not made yet can be opened, also while filtering.
@@ -484,20 +485,22 @@ void DocumentTreeFilter::SourceDataChanged(
     const Node* node = mModel.NodeOf(topLeft.parent());
     if (!node)
         return;
+    // Only a change of the text decides anew what is shown (an eye or a lock does not).
+    const bool textKept = !roles.isEmpty() && !roles.contains(Qt::DisplayRole);
     // A row whose text no longer matches goes unless it shows others; one that comes to match
     // shows with the way to it.
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
         const bool shown = Visible(node) && ProxyRow(node, row) >= 0;
         if (shown) {
             const Node* child = DocumentTreeModel::ChildNode(node, row);
-            if (RowMatches(node, row) || (child && mRows.count(child) > 0)) {
-                const QModelIndex changed
-                    = createIndex(ProxyRow(node, row), 0, const_cast<Node*>(node));
-                Q_EMIT dataChanged(changed, changed, roles);
+            if (textKept || RowMatches(node, row) || (child && mRows.count(child) > 0)) {
+                const int at = ProxyRow(node, row);
+                Q_EMIT dataChanged(createIndex(at, topLeft.column(), const_cast<Node*>(node)),
+                    createIndex(at, bottomRight.column(), const_cast<Node*>(node)), roles);
             } else {
                 HideRow(node, row);
             }
-        } else if (AcceptRow(node, row)) {
+        } else if (!textKept && AcceptRow(node, row)) {
             ShowRows(node, { row });
         }
     }

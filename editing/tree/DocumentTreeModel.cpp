@@ -1,14 +1,19 @@
 #include "DocumentTreeModel.h"
 
 #include "DocumentTreeNode.h"
+#include "NodeDrop.h"
+#include "ViewStateIcons.h"
 #include "document/NodeKeys.h"
 #include "editing/EditorDocument.h"
 #include "editing/ImageList.h"
 #include "editing/PathText.h"
+#include "editing/ViewStates.h"
 #include "text/Cp1252Text.h"
 
 #include <QBrush>
+#include <QDataStream>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPalette>
 
 #include <algorithm>
@@ -16,6 +21,9 @@
 using Node = DocumentTreeModel::Node;
 
 namespace {
+
+// The nodes a drag carries, with the model they came from: a drag is a move within one tree.
+const QString kNodesMimeType = QStringLiteral("application/x-ovrin8-tree-nodes");
 
 // The use nodes of an element are sorted by row.
 auto FindUse(const std::vector<std::unique_ptr<Node>>& uses, int row)
@@ -26,12 +34,20 @@ auto FindUse(const std::vector<std::unique_ptr<Node>>& uses, int row)
 
 } // namespace
 
-DocumentTreeModel::DocumentTreeModel(EditorDocument& document, QObject* parent)
+DocumentTreeModel::DocumentTreeModel(EditorDocument& document, ViewStates* states, QObject* parent)
     : QAbstractItemModel(parent)
     , mDocument(document)
     , mImages(MakeMainImageList())
+    , mStates(states)
 {
     Rebuild();
+    if (states) {
+        for (const StateLook look : { StateLook::Clear, StateLook::Set, StateLook::Covered }) {
+            mStateIcons[0][static_cast<int>(look)] = EyeIcon(look);
+            mStateIcons[1][static_cast<int>(look)] = LockIcon(look);
+        }
+        connect(states, &ViewStates::Changed, this, &DocumentTreeModel::StatesChanged);
+    }
     EditorDocument* doc = &document;
     connect(doc, &EditorDocument::DocumentAboutToBeReset, this, [this] {
         beginResetModel();
@@ -170,9 +186,9 @@ Node* DocumentTreeModel::NodeOf(const QModelIndex& index) const
     return ChildNode(static_cast<const Node*>(index.internalPointer()), index.row());
 }
 
-QModelIndex DocumentTreeModel::IndexAt(const Node* parent, int row) const
+QModelIndex DocumentTreeModel::IndexAt(const Node* parent, int row, int column) const
 {
-    return createIndex(row, 0, const_cast<Node*>(parent));
+    return createIndex(row, column, const_cast<Node*>(parent));
 }
 
 QModelIndex DocumentTreeModel::IndexOfNode(const Node* node) const
@@ -215,14 +231,14 @@ std::vector<const void*> DocumentTreeModel::NodesIn(
 
 QModelIndex DocumentTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (column != 0 || row < 0)
+    if (column < 0 || column >= columnCount() || row < 0 || parent.column() > 0)
         return {};
     Node* parentNode = NodeOf(parent);
     if (row >= RowCount(parentNode))
         return {};
     if (row < parentNode->properties)
         SetPropertyKeys(parentNode);
-    return createIndex(row, 0, parentNode);
+    return createIndex(row, column, parentNode);
 }
 
 QModelIndex DocumentTreeModel::parent(const QModelIndex& child) const
@@ -234,16 +250,18 @@ QModelIndex DocumentTreeModel::parent(const QModelIndex& child) const
 
 int DocumentTreeModel::rowCount(const QModelIndex& parent) const
 {
-    return RowCount(NodeOf(parent));
+    return parent.column() > 0 ? 0 : RowCount(NodeOf(parent));
 }
 
 int DocumentTreeModel::columnCount(const QModelIndex&) const
 {
-    return 1;
+    return mStates ? 3 : 1;
 }
 
 bool DocumentTreeModel::hasChildren(const QModelIndex& parent) const
 {
+    if (parent.column() > 0)
+        return false;
     const Node* node = NodeOf(parent);
     if (node && node->kind == Node::Kind::Use)
         return node->definition != nullptr;
@@ -252,11 +270,26 @@ bool DocumentTreeModel::hasChildren(const QModelIndex& parent) const
 
 Qt::ItemFlags DocumentTreeModel::flags(const QModelIndex& index) const
 {
+    // The top level takes layers and states dropped between its rows.
     if (!index.isValid())
-        return Qt::NoItemFlags;
+        return Qt::ItemIsDropEnabled;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!NodeOf(index))
-        flags |= Qt::ItemNeverHasChildren;
+    // The eye and the lock take a drop as their row does.
+    if (index.column() > 0)
+        return flags | Qt::ItemNeverHasChildren
+            | (DocumentTreeModel::flags(index.siblingAtColumn(kNodeColumn))
+                & Qt::ItemIsDropEnabled);
+    const Node* node = NodeOf(index);
+    if (!node)
+        return flags | Qt::ItemNeverHasChildren;
+    if (node->kind == Node::Kind::Element && node->keyed && !node->external) {
+        const char kind = NodeKeyKind(node->element->NodeKey);
+        const bool topLevel = kind == 'L' || kind == 'S';
+        if (topLevel || (kind == 'E' && NodeDrop::HoldsElements(*node->parent->element)))
+            flags |= Qt::ItemIsDragEnabled;
+        if (kind == 'L' && mDragging != 'L' && NodeDrop::HoldsElements(*node->element))
+            flags |= Qt::ItemIsDropEnabled;
+    }
     return flags;
 }
 
@@ -267,6 +300,8 @@ QVariant DocumentTreeModel::data(const QModelIndex& index, int role) const
     const auto* parentNode = static_cast<const Node*>(index.internalPointer());
     const int row = index.row();
     const Node* node = ChildNode(parentNode, row);
+    if (index.column() > 0)
+        return StateData(node, index.column(), role);
     const clsProperty* property = PropertyAt(parentNode, row);
     switch (role) {
     case Qt::DisplayRole:
@@ -284,6 +319,8 @@ QVariant DocumentTreeModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::ForegroundRole:
     case Qt::ToolTipRole: {
+        if (role == Qt::ForegroundRole && !property && Greyed(node))
+            return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
         if (!(node ? node->external : parentNode->external))
             return {};
         if (role == Qt::ForegroundRole)
@@ -303,6 +340,8 @@ QVariant DocumentTreeModel::data(const QModelIndex& index, int role) const
 
 bool DocumentTreeModel::canFetchMore(const QModelIndex& parent) const
 {
+    if (parent.column() > 0)
+        return false;
     const Node* node = NodeOf(parent);
     return node && node->kind == Node::Kind::Use && !node->fetched && node->definition;
 }
@@ -778,4 +817,180 @@ void DocumentTreeModel::DefinitionRenamed(const ElementPtr& definition)
         const QModelIndex changed = IndexOfNode(node);
         Q_EMIT dataChanged(changed, changed);
     }
+}
+
+// --- Hidden and locked --------------------------------------------------------------------------
+
+bool DocumentTreeModel::Markable(const Node* node)
+{
+    if (!node || node->kind != Node::Kind::Element || !node->keyed || node->external)
+        return false;
+    const char kind = NodeKeyKind(node->element->NodeKey);
+    return kind == 'L' || kind == 'E';
+}
+
+ElementPtr DocumentTreeModel::MarkableElement(const QModelIndex& index) const
+{
+    if (!mStates || !index.isValid()
+        || !Markable(ChildNode(static_cast<const Node*>(index.internalPointer()), index.row())))
+        return nullptr;
+    const std::string key = KeyOf(index);
+    const Selection::OfNode found = Selection::Resolve(mDocument.Document(), key);
+    return NodeKeyKind(key) == 'L' ? found.layer : found.element;
+}
+
+bool DocumentTreeModel::Greyed(const Node* node) const
+{
+    if (!mStates || mStates->Empty() || !Markable(node))
+        return false;
+    for (const ViewStates::State state : { ViewStates::kHidden, ViewStates::kLocked })
+        if (mStates->Has(*node->element, state)
+            || (node->parent->kind == Node::Kind::Element
+                && mStates->Has(*node->parent->element, state)))
+            return true;
+    return false;
+}
+
+QVariant DocumentTreeModel::StateData(const Node* node, int column, int role) const
+{
+    if (!Markable(node) || (role != Qt::DecorationRole && role != Qt::ToolTipRole))
+        return {};
+    const bool eye = column == kHiddenColumn;
+    const ViewStates::State state = eye ? ViewStates::kHidden : ViewStates::kLocked;
+    const bool own = mStates->Has(*node->element, state);
+    const bool covered = !own && node->parent->kind == Node::Kind::Element
+        && mStates->Has(*node->parent->element, state);
+    if (role == Qt::DecorationRole) {
+        const StateLook look = own ? StateLook::Set
+            : covered              ? StateLook::Covered
+                                   : StateLook::Clear;
+        return mStateIcons[eye ? 0 : 1][static_cast<int>(look)];
+    }
+    if (covered)
+        return eye ? QStringLiteral("Hidden with its layer")
+                   : QStringLiteral("Locked with its layer");
+    if (eye)
+        return own ? QStringLiteral("Hidden: click to show") : QStringLiteral("Click to hide");
+    return own ? QStringLiteral("Locked: click to unlock")
+               : QStringLiteral("Click to lock: not picked nor moved in the preview");
+}
+
+void DocumentTreeModel::StatesChanged(const ElementPtr& element)
+{
+    const Node* node = element ? KeyedNodeOf(*element) : nullptr;
+    if (!node)
+        return;
+    const QList<int> roles { Qt::DecorationRole, Qt::ForegroundRole, Qt::ToolTipRole };
+    const QModelIndex row = IndexOfNode(node);
+    Q_EMIT dataChanged(row, row.siblingAtColumn(kLockedColumn), roles);
+    // A layer's mark covers its elements.
+    if (NodeKeyKind(element->NodeKey) == 'L' && !node->subs.empty())
+        Q_EMIT dataChanged(IndexAt(node, node->properties),
+            IndexAt(node, RowCount(node) - 1, kLockedColumn), roles);
+}
+
+// --- Dragging -----------------------------------------------------------------------------------
+
+QStringList DocumentTreeModel::mimeTypes() const
+{
+    return { kNodesMimeType };
+}
+
+QMimeData* DocumentTreeModel::mimeData(const QModelIndexList& indexes) const
+{
+    QList<QByteArray> keys;
+    char kinds = '\0';
+    for (const QModelIndex& index : indexes) {
+        if (index.column() != kNodeColumn || !(flags(index) & Qt::ItemIsDragEnabled))
+            continue;
+        const std::string key = KeyOf(index);
+        const char kind = NodeKeyKind(key) == 'E' ? 'E' : 'L';
+        if (kinds && kind != kinds)
+            return nullptr;
+        kinds = kind;
+        keys.append(QByteArray(key.data(), static_cast<qsizetype>(key.size())));
+    }
+    if (keys.isEmpty())
+        return nullptr;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << static_cast<quint64>(reinterpret_cast<quintptr>(this)) << keys;
+    auto* data = new QMimeData;
+    data->setData(kNodesMimeType, bytes);
+    return data;
+}
+
+std::vector<std::string> DocumentTreeModel::DraggedKeys(const QMimeData* data) const
+{
+    if (!data || !data->hasFormat(kNodesMimeType))
+        return {};
+    QDataStream in(data->data(kNodesMimeType));
+    quint64 owner = 0;
+    QList<QByteArray> keys;
+    in >> owner >> keys;
+    if (in.status() != QDataStream::Ok || owner != reinterpret_cast<quintptr>(this))
+        return {};
+    std::vector<std::string> out;
+    for (const QByteArray& key : keys)
+        out.emplace_back(key.constData(), static_cast<std::size_t>(key.size()));
+    return out;
+}
+
+bool DocumentTreeModel::DropPlace(
+    int row, const QModelIndex& parent, ElementPtr& into, ElementPtr& before) const
+{
+    // A drop on a row's eye or lock is a drop on the row.
+    const Node* node = NodeOf(parent.siblingAtColumn(kNodeColumn));
+    if (!node)
+        return false;
+    const clsOvrinInterface& doc = mDocument.Document();
+    if (node == mRoot.get()) {
+        // Among the layers and states: before the one at the row, or after them all.
+        into = nullptr;
+        const Node* at = row < 0 ? nullptr : ChildNode(node, row);
+        if (!at) {
+            before = nullptr;
+            return row < 0 || row >= RowCount(node);
+        }
+        before = at->element ? doc.Layers().ItemExist(at->element->IDKey) : nullptr;
+        return before && before.get() == at->element;
+    }
+    if (node->kind != Node::Kind::Element || !node->keyed
+        || NodeKeyKind(node->element->NodeKey) != 'L')
+        return false;
+    into = doc.Layers().ItemExist(node->element->IDKey);
+    if (!into || into.get() != node->element)
+        return false;
+    // The element rows follow the property rows; a drop on the layer's row puts them last.
+    const int at = row < 0 ? RowCount(node) : std::max(row, node->properties);
+    before
+        = at < RowCount(node) ? into->SubElements().ItemExist(at - node->properties + 1) : nullptr;
+    return !before || before.get() == ChildNode(node, at)->element;
+}
+
+bool DocumentTreeModel::canDropMimeData(
+    const QMimeData* data, Qt::DropAction action, int row, int, const QModelIndex& parent) const
+{
+    ElementPtr into;
+    ElementPtr before;
+    if (action != Qt::MoveAction || !DropPlace(row, parent, into, before))
+        return false;
+    const std::vector<std::string> keys = DraggedKeys(data);
+    return !keys.empty() && NodeDrop(mDocument, keys).Allowed(into, before);
+}
+
+bool DocumentTreeModel::dropMimeData(
+    const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    ElementPtr into;
+    ElementPtr before;
+    DropPlace(row, parent, into, before);
+    NodeDrop drop(mDocument, DraggedKeys(data));
+    const QString refusal = drop.Drop(into, before);
+    if (refusal.isEmpty())
+        return true;
+    Q_EMIT MoveRefused(refusal);
+    return false;
 }

@@ -2,7 +2,9 @@
 // The object tree as an item model over the editor's document: the headers, the templates, the
 // layers and states, their elements and properties, and the definition that a "template" or
 // "fonttype" property names, below it, made when that row is first opened. Each node that can be
-// selected has the key the editor resolves selections from.
+// selected has the key the editor resolves selections from. With the editor's view states, a
+// layer's or element's row has an eye and a lock in two more columns. Layers, states and
+// elements of the file's own are dragged to other places within the tree (an internal move).
 
 #include "document/clsOvrinInterface.h"
 
@@ -18,12 +20,17 @@
 #include <vector>
 
 class EditorDocument;
+class ViewStates;
 
 class DocumentTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    explicit DocumentTreeModel(EditorDocument& document, QObject* parent = nullptr);
+    // Without view states the tree has the node column alone.
+    explicit DocumentTreeModel(
+        EditorDocument& document, ViewStates* states = nullptr, QObject* parent = nullptr);
     ~DocumentTreeModel() override;
+
+    enum Column { kNodeColumn = 0, kHiddenColumn = 1, kLockedColumn = 2 };
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -35,6 +42,25 @@ public:
     // A definition below the property that names it is made when the row is first opened.
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    QStringList mimeTypes() const override;
+    // The keys of the layers and states, or of the elements, among the rows; null for a mix.
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+        const QModelIndex& parent) const override;
+    // Moves the nodes there as one undo step; false when they cannot go there (MoveRefused says
+    // why when it is for a name).
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+        const QModelIndex& parent) override;
+    // While layers or states are dragged (kind 'L'), a layer's row takes no drop, so that it
+    // goes before or after it; '\0' when the drag is over.
+    void SetDragging(char kind) { mDragging = kind; }
+
+    ViewStates* States() const { return mStates; }
+    // The layer or element whose eye and lock the row shows; null for other rows.
+    ElementPtr MarkableElement(const QModelIndex& index) const;
 
     // The row of the node with the key; invalid when no node has it (keys compare exactly).
     QModelIndex IndexOf(std::string_view key) const;
@@ -61,11 +87,15 @@ public:
     // What the model keeps of a row that can hold others: known to the model and its filter only.
     struct Node;
 
+Q_SIGNALS:
+    // A drop was refused: why, to be told to the user.
+    void MoveRefused(const QString& reason);
+
 private:
     friend class DocumentTreeFilter;
 
     Node* NodeOf(const QModelIndex& index) const;
-    QModelIndex IndexAt(const Node* parent, int row) const;
+    QModelIndex IndexAt(const Node* parent, int row, int column = 0) const;
     QModelIndex IndexOfNode(const Node* node) const;
     static int RowCount(const Node* node);
     static Node* ChildNode(const Node* parent, int row);
@@ -101,6 +131,16 @@ private:
     void DefinitionRenamed(const ElementPtr& definition);
     void RemoveChild(Node* parent, int row);
 
+    // A row with an eye and a lock: a keyed layer or element of the file's own.
+    static bool Markable(const Node* node);
+    QVariant StateData(const Node* node, int column, int role) const;
+    bool Greyed(const Node* node) const;
+    void StatesChanged(const ElementPtr& element);
+    // The parent and the sibling that a drop at a row of the parent puts the nodes into and
+    // before (null: at the end); false where nothing can go.
+    bool DropPlace(int row, const QModelIndex& parent, ElementPtr& into, ElementPtr& before) const;
+    std::vector<std::string> DraggedKeys(const QMimeData* data) const;
+
     EditorDocument& mDocument;
     std::unique_ptr<Node> mRoot;
     // A property row being added or removed: the document holds the change already, the node
@@ -119,4 +159,8 @@ private:
     std::size_t mNodeCount = 0;
     bool mLayersOnly = false;
     QList<QIcon> mImages;
+    ViewStates* mStates = nullptr;
+    char mDragging = '\0';
+    // Eye, then lock: clear, set, covered.
+    QIcon mStateIcons[2][3];
 };

@@ -1,5 +1,8 @@
 #include "ObjectTreeView.h"
 
+#include "document/NodeKeys.h"
+#include "editing/ViewStates.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,9 +10,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-ObjectTreeView::ObjectTreeView(EditorDocument& document, QWidget* parent)
+ObjectTreeView::ObjectTreeView(EditorDocument& document, ViewStates* states, QWidget* parent)
     : QTreeView(parent)
-    , mModel(document)
+    , mStates(states)
+    , mModel(document, states)
     , mFilter(mModel)
 {
     setHeaderHidden(true);
@@ -18,7 +22,25 @@ ObjectTreeView::ObjectTreeView(EditorDocument& document, QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(false);
+    // Nodes are moved within the tree only; the model makes each drop an edit.
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(true);
+    // A closed layer held under a dragged element opens, to drop it among its elements.
+    setAutoExpandDelay(700);
     setModel(&mFilter);
+    if (states) {
+        // The eye and the lock stand in narrow columns at the right; the labels take the rest.
+        const int width = iconSize().isValid() ? iconSize().width() + 8 : 24;
+        header()->setStretchLastSection(false);
+        header()->setMinimumSectionSize(1);
+        header()->setSectionResizeMode(DocumentTreeModel::kNodeColumn, QHeaderView::Stretch);
+        for (const int column :
+            { DocumentTreeModel::kHiddenColumn, DocumentTreeModel::kLockedColumn }) {
+            header()->setSectionResizeMode(column, QHeaderView::Fixed);
+            header()->resizeSection(column, width);
+        }
+    }
 
     // A right click opens the node's menu instead.
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
@@ -133,9 +155,10 @@ void ObjectTreeView::SelectIndex(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
+    const QModelIndex node = index.siblingAtColumn(DocumentTreeModel::kNodeColumn);
     selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    scrollTo(index);
+        node, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(node);
 }
 
 void ObjectTreeView::ActivateIndex(const QModelIndex& index)
@@ -148,6 +171,12 @@ void ObjectTreeView::ActivateIndex(const QModelIndex& index)
 
 void ObjectTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
+    // The current cell is always the node's: the arrow keys walk the tree from there.
+    if (current.column() > 0) {
+        selectionModel()->setCurrentIndex(
+            current.siblingAtColumn(DocumentTreeModel::kNodeColumn), QItemSelectionModel::NoUpdate);
+        return;
+    }
     QTreeView::currentChanged(current, previous);
     // A node the filter hides stays the current one of the document's tree.
     if (current.isValid())
@@ -195,16 +224,63 @@ bool ObjectTreeView::event(QEvent* event)
     return QTreeView::event(event);
 }
 
+bool ObjectTreeView::ToggleStateAt(QPoint position)
+{
+    const QModelIndex index = indexAt(position);
+    if (!mStates || index.column() <= DocumentTreeModel::kNodeColumn)
+        return false;
+    const ElementPtr element = mModel.MarkableElement(mFilter.mapToSource(index));
+    if (!element)
+        return false;
+    const ViewStates::State state = index.column() == DocumentTreeModel::kHiddenColumn
+        ? ViewStates::kHidden
+        : ViewStates::kLocked;
+    mStates->Set(element, state, !mStates->Has(*element, state));
+    return true;
+}
+
 void ObjectTreeView::mousePressEvent(QMouseEvent* event)
 {
+    // The eye and the lock are buttons of their own: the selection stays as it is.
+    mStatePressed = event->button() == Qt::LeftButton && ToggleStateAt(event->position().toPoint());
+    if (mStatePressed) {
+        event->accept();
+        return;
+    }
     mPressed = event->button();
     mPressedWith = event->modifiers();
     QTreeView::mousePressEvent(event);
     Q_EMIT MouseDown(event->button(), event->position().toPoint());
 }
 
+void ObjectTreeView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (mStatePressed) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseMoveEvent(event);
+}
+
+void ObjectTreeView::startDrag(Qt::DropActions supportedActions)
+{
+    // Layers and states go between rows; elements may also go onto a layer's row.
+    char kind = '\0';
+    for (const std::string& key : SelectedKeys())
+        if (const char k = NodeKeyKind(key); k == 'L' || k == 'S' || k == 'E')
+            kind = k == 'E' ? 'E' : 'L';
+    mModel.SetDragging(kind);
+    QTreeView::startDrag(supportedActions);
+    mModel.SetDragging('\0');
+}
+
 void ObjectTreeView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (mStatePressed) {
+        mStatePressed = false;
+        event->accept();
+        return;
+    }
     // A right button's menu has chosen already: its release selects nothing anew.
     if (event->button() != Qt::LeftButton) {
         event->accept();
@@ -215,6 +291,12 @@ void ObjectTreeView::mouseReleaseEvent(QMouseEvent* event)
 
 void ObjectTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // A second click on an eye or a lock turns it back.
+    mStatePressed = event->button() == Qt::LeftButton && ToggleStateAt(event->position().toPoint());
+    if (mStatePressed) {
+        event->accept();
+        return;
+    }
     QTreeView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         Q_EMIT NodeDoubleClicked(CurrentKey());

@@ -2,7 +2,8 @@
 // The object tree's widget: a tree view over the filtered tree model of the editor's document,
 // addressed by node keys, with the node-click, mouse-down and double-click events the editor
 // relies on. It keeps what is open through the filter's changes, and opens again what was open in
-// a removed subtree when an undo brings it back.
+// a removed subtree when an undo brings it back. A click on a row's eye or lock hides or locks
+// its layer or element (nothing else); layers, states and elements are dragged to other places.
 
 #include "DocumentTreeFilter.h"
 #include "DocumentTreeModel.h"
@@ -18,11 +19,14 @@
 #include <vector>
 
 class EditorDocument;
+class ViewStates;
 
 class ObjectTreeView : public QTreeView {
     Q_OBJECT
 public:
-    explicit ObjectTreeView(EditorDocument& document, QWidget* parent = nullptr);
+    // With view states, the rows of layers and elements have an eye and a lock.
+    explicit ObjectTreeView(
+        EditorDocument& document, ViewStates* states = nullptr, QWidget* parent = nullptr);
     ~ObjectTreeView() override;
 
     DocumentTreeModel& Model() { return mModel; }
@@ -71,11 +75,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
+    // A press on a row's eye or lock turns it over; false elsewhere.
+    bool ToggleStateAt(QPoint viewportPosition);
     // After the filter started over: opens what should be open and finds the current node again.
     void Reopen();
     void OpenAround(const QModelIndex& index);
@@ -84,6 +92,9 @@ private:
 
     Qt::MouseButton mPressed = Qt::NoButton;
     Qt::KeyboardModifiers mPressedWith;
+    // The button went down on an eye or a lock: its release and moves select nothing.
+    bool mStatePressed = false;
+    ViewStates* mStates = nullptr;
     DocumentTreeModel mModel;
     DocumentTreeFilter mFilter;
     // The nodes open, by the model's ids, whether the filter shows them or not.
