@@ -301,8 +301,9 @@ void frmEditor::BuildArrangeCommands(QMenu* edit)
         const int kind = c.kind;
         QAction* action = AddCommand(align, c.name, QLatin1String(c.text), {}, [this, kind] {
             std::unique_ptr<EditCommand> step = kind < 6
-                ? AlignSelected(mDocument, static_cast<Alignment>(kind))
-                : DistributeSelected(mDocument, static_cast<Distribution>(kind - 6));
+                ? AlignSelected(mDocument, static_cast<Alignment>(kind), &mViews->States())
+                : DistributeSelected(
+                    mDocument, static_cast<Distribution>(kind - 6), &mViews->States());
             if (step)
                 mDocument.Submit(std::move(step), QStringLiteral("Align"));
         });

@@ -1,6 +1,7 @@
 #include "Arranging.h"
 
 #include "editing/EditorDocument.h"
+#include "editing/ViewStates.h"
 #include "editing/commands/GroupCommand.h"
 #include "editing/commands/MoveElementCommand.h"
 
@@ -16,12 +17,15 @@ struct Shift {
     std::int64_t dy = 0;
 };
 
-std::unique_ptr<EditCommand> Moves(
-    EditorDocument& document, const std::vector<Shift>& shifts, const QString& text)
+std::unique_ptr<EditCommand> Moves(EditorDocument& document, const std::vector<Shift>& shifts,
+    const QString& text, const ViewStates* states)
 {
     std::vector<std::unique_ptr<EditCommand>> steps;
     for (const Shift& s : shifts) {
         const clsElement& e = *s.element;
+        // A locked element stays where it is; the others still line up with it.
+        if (states && states->Locked(e))
+            continue;
         const std::int64_t x = e.XProperty + s.dx;
         const std::int64_t y = e.YProperty + s.dy;
         if (MoveElementCommand::WouldChange(e, x, y))
@@ -41,7 +45,8 @@ QString Count(std::size_t n)
 
 } // namespace
 
-std::unique_ptr<EditCommand> AlignSelected(EditorDocument& document, Alignment alignment)
+std::unique_ptr<EditCommand> AlignSelected(
+    EditorDocument& document, Alignment alignment, const ViewStates* states)
 {
     const std::vector<ElementPtr>& selected = document.Selected().Elements();
     if (selected.size() < 2)
@@ -78,10 +83,12 @@ std::unique_ptr<EditCommand> AlignSelected(EditorDocument& document, Alignment a
     static const char* const kWhat[] = { "left", "centres", "right", "top", "middles", "bottom" };
     return Moves(document, shifts,
         QStringLiteral("Align %1 of %2")
-            .arg(QLatin1String(kWhat[static_cast<int>(alignment)]), Count(selected.size())));
+            .arg(QLatin1String(kWhat[static_cast<int>(alignment)]), Count(selected.size())),
+        states);
 }
 
-std::unique_ptr<EditCommand> DistributeSelected(EditorDocument& document, Distribution distribution)
+std::unique_ptr<EditCommand> DistributeSelected(
+    EditorDocument& document, Distribution distribution, const ViewStates* states)
 {
     std::vector<ElementPtr> order = document.Selected().Elements();
     if (order.size() < 3)
@@ -112,5 +119,6 @@ std::unique_ptr<EditCommand> DistributeSelected(EditorDocument& document, Distri
     }
     return Moves(document, shifts,
         QStringLiteral("Distribute %1 %2")
-            .arg(Count(order.size()), across ? QStringLiteral("across") : QStringLiteral("down")));
+            .arg(Count(order.size()), across ? QStringLiteral("across") : QStringLiteral("down")),
+        states);
 }

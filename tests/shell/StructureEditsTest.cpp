@@ -252,3 +252,25 @@ TEST_F(StructureEdits, AlignAndDistributeFromTheirToolbar)
 }
 
 } // namespace
+
+TEST_F(StructureEdits, ALockedElementStaysWhereItIsWhenOthersAreAligned)
+{
+    Open();
+    Click("Emap|Lmain_menu");
+    for (const char* key : { "Ephone|Lmain_menu", "Enavigate|Lmain_menu" })
+        QTest::mouseClick(window->tvwObjects->viewport(), Qt::LeftButton, Qt::ControlModifier,
+            Reveal(key).Rect().center());
+    // Phone's padlock in the tree: the selection stays.
+    const TreeNode phone = Reveal("Ephone|Lmain_menu");
+    QTest::mouseClick(window->tvwObjects->viewport(), Qt::LeftButton, {},
+        window->tvwObjects
+            ->visualRect(phone.ViewIndex().siblingAtColumn(DocumentTreeModel::kLockedColumn))
+            .center());
+    QApplication::processEvents();
+    ASSERT_EQ(window->Doc().Selected().Elements().size(), 3u);
+    QAction* top = window->MenuAction(QStringLiteral("actAlignTop"));
+    QTest::mouseClick(window->tlbArrange->widgetForAction(top), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(Raw("main_menu", "map", "y"), "112");
+    EXPECT_EQ(Raw("main_menu", "phone", "y"), "256");
+}
