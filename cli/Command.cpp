@@ -2,13 +2,10 @@
 // the program and into the module of the picture commands, each with its own list.
 #include "Command.h"
 
+#include "platform/Platform.h"
+
 #include <cstdio>
 #include <filesystem>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace cli {
 
@@ -20,9 +17,7 @@ std::vector<Command>& Commands()
 
 void WriteStdout(std::string_view bytes)
 {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    UseBinaryStdout();
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
 }

@@ -2,7 +2,6 @@
 
 #include "Command.h"
 #include "DocumentLoading.h"
-#include "Platform.h"
 #include "Progress.h"
 #include "RenderIndexPages.h"
 #include "RenderPictureFiles.h"
@@ -10,6 +9,7 @@
 #include "document/NodeKeys.h"
 #include "paths/OpenPlan.h"
 #include "paths/PathFunctions.h"
+#include "platform/Platform.h"
 #include "render/SkinRenderer.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // compare: the pictures of two render --all folders, pair by pair, with difference pictures and
 // an index page.
 #include "Command.h"
-#include "Platform.h"
 #include "Progress.h"
 #include "RenderIndexPages.h"
 #include "RenderPictureFiles.h"
 #include "RenderSupport.h"
+#include "platform/Platform.h"
 
 #include <QImage>
 #include <QImageReader>

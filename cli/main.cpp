@@ -1,9 +1,10 @@
 // ovrin8-cli: the template document and the preview renderer without the editor's widgets.
 #include "Command.h"
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 namespace {
 
@@ -51,11 +52,12 @@ void AddPictureCommands()
     if (added)
         return;
     added = true;
-    const std::string path = cli::ProgramFolder() + "/" OVRIN8_PICTURE_MODULE;
+    const std::string path = std::filesystem::path(ExecutablePath()).parent_path().string()
+        + "/" OVRIN8_PICTURE_MODULE;
     std::string reason;
     using List = void* (*)();
-    const auto list = reinterpret_cast<List>(
-        cli::LoadModuleFunction(path, "ovrin8_cli_picture_commands", reason));
+    const auto list
+        = reinterpret_cast<List>(LoadModuleFunction(path, "ovrin8_cli_picture_commands", reason));
     if (!list) {
         std::fprintf(stderr, "ovrin8-cli: without the picture commands: %s\n", reason.c_str());
         return;

@@ -1,7 +1,7 @@
 #include "FileReplace.h"
 
-#include "PlatformFile.h"
 #include "TemplateReader.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #include "TemplateReader.h"
 
-#include "PlatformFile.h"
 #include "PropertyArena.h"
 #include "TemplateTokenizer.h"
+#include "platform/Platform.h"
 #include "text/Text.h"
 
 #include <cstdio>

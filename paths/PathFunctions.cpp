@@ -1,6 +1,6 @@
 #include "PathFunctions.h"
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "Settings.h"
 
 #include "PathFunctions.h"
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <cstdio>
 #include <filesystem>

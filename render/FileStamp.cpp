@@ -1,126 +1,64 @@
-// The one file of the renderer that calls the operating system directly.
 #include "FileStamp.h"
+
+#include "paths/PathFunctions.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#ifdef _WIN32
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-#else
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
-#include "paths/PathFunctions.h"
+namespace {
+
+FileStamp StampOf(const FileInfo& info)
+{
+    return FileStamp { info.size, info.modified };
+}
+
+} // namespace
 
 bool ProbeFile(const std::string& path, FileStamp* stamp)
 {
-    if (path.empty())
+    FileInfo info;
+    if (path.empty() || StatPath(path, info) != StatResult::Found
+        || info.type != FileInfo::Type::Regular || !MayRead(path, info))
         return false;
-#ifdef _WIN32
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path p(path);
-    if (!fs::is_regular_file(p, ec))
-        return false;
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
-        return false;
-    if (stamp) {
-        stamp->size = static_cast<std::uint64_t>(fs::file_size(p, ec));
-        stamp->modified
-            = static_cast<std::int64_t>(fs::last_write_time(p, ec).time_since_epoch().count());
-    }
+    if (stamp)
+        *stamp = StampOf(info);
     return true;
-#else
-    // One stat instead of open, fstat and close: every draw asks for every picture. Readable is
-    // judged from the permission bits; a file they wrongly promise fails when it is read, and the
-    // load says so.
-    struct stat st { };
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    const bool readable = ::geteuid() == 0
-        || (st.st_uid == ::geteuid() ? (st.st_mode & S_IRUSR) != 0
-                                     : (st.st_mode & (S_IRGRP | S_IROTH)) != 0);
-    if (!readable)
-        return false;
-    const bool ok = true;
-    if (ok && stamp) {
-        stamp->size = static_cast<std::uint64_t>(st.st_size);
-        stamp->modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000
-            + static_cast<std::int64_t>(st.st_mtim.tv_nsec);
-    }
-    return ok;
-#endif
 }
 
 FileState ProbeFileState(const std::string& path)
 {
     FileState state;
-#ifdef _WIN32
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path p(path);
-    const fs::file_status status = fs::status(p, ec);
-    if (status.type() == fs::file_type::not_found)
+    FileInfo info;
+    std::string reason;
+    const StatResult named = StatPath(path, info, &reason);
+    if (named == StatResult::Missing)
         return state;
     state.kind = FileState::Kind::Unreadable;
-    if (ec) {
-        state.reason = ec.message();
+    if (named == StatResult::Failed) {
+        state.reason = reason;
         return state;
     }
-    if (!fs::is_regular_file(status)) {
+    if (info.type != FileInfo::Type::Regular) {
         state.reason = "not a regular file";
-        return state;
-    }
-    if (!std::ifstream(p, std::ios::binary)) {
-        state.reason = "it cannot be opened for reading";
-        return state;
-    }
-    state.kind = FileState::Kind::Readable;
-    state.stamp.size = static_cast<std::uint64_t>(fs::file_size(p, ec));
-    state.stamp.modified
-        = static_cast<std::int64_t>(fs::last_write_time(p, ec).time_since_epoch().count());
-    return state;
-#else
-    struct stat st { };
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
-            state.kind = FileState::Kind::Unreadable;
-            state.reason = std::strerror(errno);
-        }
-        return state;
-    }
-    state.kind = FileState::Kind::Unreadable;
-    if (!S_ISREG(st.st_mode)) {
-        state.reason = "not a regular file";
-        return state;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        state.reason = std::strerror(errno);
         return state;
     }
     // The stamp of what was opened, in case the name was replaced in between.
-    const bool known = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    if (!known) {
+    if (StatOpenedFile(path, info, &reason) == StatResult::Failed) {
+        state.reason = reason;
+        return state;
+    }
+    if (info.type != FileInfo::Type::Regular) {
         state.reason = "not a regular file";
         return state;
     }
     state.kind = FileState::Kind::Readable;
-    state.stamp.size = static_cast<std::uint64_t>(st.st_size);
-    state.stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000
-        + static_cast<std::int64_t>(st.st_mtim.tv_nsec);
-    state.device = static_cast<std::uint64_t>(st.st_dev);
-    state.inode = static_cast<std::uint64_t>(st.st_ino);
+    state.stamp = StampOf(info);
+    state.device = info.device;
+    state.inode = info.inode;
     return state;
-#endif
 }
 
 std::uint64_t ContentHash(std::string_view bytes)
@@ -263,24 +201,29 @@ const std::vector<std::string>* FolderListings::Names(const std::string& folder)
     return listing ? &listing->names : nullptr;
 }
 
-#ifndef _WIN32
 bool FolderListings::Exists(const std::string& path)
 {
-    struct stat st { };
-    return ::stat(path.c_str(), &st) == 0;
+    FileInfo info;
+    return StatPath(path, info) == StatResult::Found;
 }
 
 FolderListings::Listing* FolderListings::ListingOf(const std::string& folder, bool wantSettled)
 {
     if (const auto looked = mLooked.find(folder); looked != mLooked.end())
         return looked->second;
-    struct stat st { };
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (std::string same; SameFolderShorter(folder, same)) {
+        Listing* listing = ListingOf(same, wantSettled);
+        mLooked[folder] = listing;
+        return listing;
+    }
+    FileInfo info;
+    // Without an identity a folder's listing could not be told from another's.
+    if (StatPath(folder, info) != StatResult::Found || info.type != FileInfo::Type::Folder
+        || !info.bIdentified) {
         mLooked.emplace(folder, nullptr);
         return nullptr;
     }
-    const std::int64_t modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000
-        + static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    const std::int64_t modified = info.modified;
     // Changes within one tick of the file system's clock share a modification time; some file
     // systems count in two seconds.
     constexpr std::int64_t kSettleNs = 3'000'000'000;
@@ -288,8 +231,7 @@ FolderListings::Listing* FolderListings::ListingOf(const std::string& folder, bo
         std::chrono::system_clock::now().time_since_epoch())
                                  .count();
     const bool settledNow = modified + kSettleNs < now;
-    const FolderId id { static_cast<std::uint64_t>(st.st_dev),
-        static_cast<std::uint64_t>(st.st_ino) };
+    const FolderId id { info.device, info.inode };
     auto it = mFolders.find(id);
     if (it != mFolders.end() && it->second.modified == modified
         && (it->second.settled || !wantSettled || !settledNow))
@@ -311,14 +253,36 @@ FolderListings::Listing* FolderListings::ListingOf(const std::string& folder, bo
     return listed;
 }
 
-#else
-bool FolderListings::Exists(const std::string& path)
+bool FolderListings::SameFolderShorter(const std::string& folder, std::string& shorter)
 {
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::path(path), ec);
+    // The first ".." and the name before it; what comes before that name holds no "..".
+    std::size_t nameStart = std::string::npos;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    for (;; start = end + 1) {
+        end = std::min(folder.find('/', start), folder.size());
+        if (folder.compare(start, end - start, "..") == 0)
+            break;
+        nameStart = start;
+        if (end == folder.size())
+            return false;
+    }
+    if (nameStart == std::string::npos || nameStart < 2)
+        return false;
+    const std::string parent = folder.substr(0, nameStart - 1);
+    const std::string name = folder.substr(nameStart, start - 1 - nameStart);
+    if (name.empty() || name == "." || parent.back() == '/')
+        return false;
+    // A change to the entry changes the parent's modification time, so what was found of it holds
+    // while the parent's listing does; a listing still unsettled could miss such a change.
+    Listing* listing = ListingOf(parent, true);
+    if (!listing || !listing->settled)
+        return false;
+    auto [entry, fresh] = listing->realFolders.try_emplace(name, false);
+    if (fresh)
+        entry->second = IsRealFolder(folder.substr(0, start - 1));
+    if (!entry->second)
+        return false;
+    shorter = parent + folder.substr(end);
+    return true;
 }
-FolderListings::Listing* FolderListings::ListingOf(const std::string&, bool)
-{
-    return nullptr;
-}
-#endif

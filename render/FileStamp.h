@@ -46,7 +46,8 @@ std::uint64_t ContentHash(std::string_view bytes);
 // Names of folders, kept while a folder's modification time stays what it was (adding, removing
 // or renaming an entry changes it): the letter-case fallback of every missing picture lists
 // folders, and every draw of a missing picture would list them again. A folder is listed once
-// however its path is spelled.
+// however its path is spelled, and asked about once a look where spellings differ only by a step
+// into a folder and back out ("f/ui/.." and "f").
 class FolderListings : public PathProbe {
 public:
     // The same answer as ResolveFileIgnoringCase: the spelling on disk of a file whose path
@@ -75,6 +76,9 @@ private:
         // The names in lower case, made when first asked: a folder of many thousand pictures is
         // asked for every missing one.
         std::unordered_set<std::string> lowered;
+        // Whether an entry is a folder itself and not a link, for the entries a path steps back
+        // out of.
+        std::unordered_map<std::string, bool> realFolders;
     };
     struct FolderId {
         std::uint64_t device = 0;
@@ -92,6 +96,9 @@ private:
     Listing* ListingOf(const std::string& folder, bool wantSettled = false);
     // Whether the listing holds the name in any letter case.
     static bool HoldsNameLike(Listing& listing, const std::string& name);
+    // The folder's path without its first "name/..", when both name the same folder: the name is
+    // a folder in its parent, not a link (whose ".." leads to the link's target's parent).
+    bool SameFolderShorter(const std::string& folder, std::string& shorter);
     std::unordered_map<FolderId, Listing, FolderIdHash> mFolders;
     std::unordered_map<std::string, Listing*> mLooked; // folders asked about since NewLook
 };

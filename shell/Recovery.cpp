@@ -1,11 +1,9 @@
 #include "Recovery.h"
 
-#include "FileLock.h"
-
-#include "document/PlatformFile.h"
 #include "document/TemplateReader.h"
 #include "editing/EditorDocument.h"
 #include "editing/PathText.h"
+#include "platform/Platform.h"
 
 #include <QDateTime>
 #include <QDir>

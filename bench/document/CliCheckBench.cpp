@@ -7,10 +7,7 @@
 // Each command runs three times and the fastest run counts: the machine's other work only slows
 // runs down.
 #include "GeneratedFiles.h"
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,27 +27,13 @@ struct Run {
 // Runs the command line with its output thrown away; the time and the peak resident memory.
 Run RunCli(const std::vector<std::string>& args)
 {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(OVRIN8_CLI));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        execv(OVRIN8_CLI, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
+    const FinishedRun finished = RunToEnd(OVRIN8_CLI, args);
     Run r;
     r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                .count();
-    r.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0; // kilobytes on Linux
+    r.peakBytes = finished.peakResidentBytes;
     return r;
 }
 
@@ -96,7 +79,7 @@ std::string Chain(int links)
 int main()
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path()
-        / ("ovrin8_cli_check_bench_" + std::to_string(getpid()));
+        / ("ovrin8_cli_check_bench_" + std::to_string(ProcessId()));
     std::filesystem::create_directories(dir);
     const std::string templates = Templates(40000);
     const std::string chain = Chain(200000);

@@ -3,8 +3,8 @@
 // same text to the file on the window's thread as the worker does, and the writer's text alone.
 #include "EditorBenchSupport.h"
 
-#include "document/PlatformFile.h"
 #include "document/TemplateWriter.h"
+#include "platform/Platform.h"
 #include "shell/Recovery.h"
 
 #include <benchmark/benchmark.h>
